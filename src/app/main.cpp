@@ -2,6 +2,7 @@
 #include <QTimer>
 #include <exception>
 
+#include "mainwindow/data_location.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/main_window_texts.h"
 #include "mainwindow/user_dialogs.h"
@@ -38,11 +39,28 @@ int main(int argc, char** argv) {
     ProgramApplication app(argc, argv, dialogs);
     QApplication::setApplicationName(quorvex::mainwindow::kApplicationTitle);
 
+    // An installed program folder cannot be written: the bank then lives in the user's data folder.
+    quorvex::mainwindow::DataLocation data;
+    try {
+        data = quorvex::mainwindow::DataLocator(QCoreApplication::applicationDirPath(),
+                                                quorvex::mainwindow::DataEnvironment::fromProcess())
+                   .locate();
+    } catch (const std::exception& error) {
+        dialogs.showMessage(nullptr, QString::fromUtf8(error.what()), QString(),
+                            quorvex::UserDialogs::Icon::Critical);
+        return 1;
+    }
+
     // The main window reads the bank now; showing it builds the chapter tree, and its activation
     // opens the first chapter. The main window creates the program's other long-lived windows.
-    quorvex::mainwindow::MainWindow mainWindow(QCoreApplication::applicationDirPath() + QStringLiteral("/"),
-                                               dialogs);
+    quorvex::mainwindow::MainWindow mainWindow(data.programFolder, data.dataFolder, dialogs);
     mainWindow.show();
+    if (data.newerBankInstalled) {
+        QTimer::singleShot(0, &mainWindow, [&] {
+            dialogs.showMessage(&mainWindow, quorvex::mainwindow::newerBankMessage(data),
+                                QStringLiteral("提示"), quorvex::UserDialogs::Icon::Information);
+        });
+    }
     // The update check runs once, on the first tick after the window is up; it downloads in the
     // background.
     QTimer::singleShot(1, &mainWindow, &quorvex::mainwindow::MainWindow::startUpdateCheck);

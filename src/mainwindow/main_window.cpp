@@ -90,10 +90,15 @@ class PicturePanel : public QWidget {
 }  // namespace
 
 MainWindow::MainWindow(const QString& programFolder, UserDialogs& dialogs, QWidget* parent)
+    : MainWindow(programFolder, programFolder, dialogs, parent) {}
+
+MainWindow::MainWindow(const QString& programFolder, const QString& dataFolder, UserDialogs& dialogs,
+                       QWidget* parent)
     : QMainWindow(parent, Qt::FramelessWindowHint),
       programFolder_(programFolder),
+      dataFolder_(dataFolder),
       dialogs_(dialogs),
-      connection_(store::connectionStringFor(programFolder)),
+      connection_(store::connectionStringFor(dataFolder)),
       viewCaption_(study::kStartCaption) {
     setObjectName(QStringLiteral("mainWindow"));
     QFont windowFont = font();
@@ -111,13 +116,14 @@ MainWindow::MainWindow(const QString& programFolder, UserDialogs& dialogs, QWidg
     // program (a dialog, the result window), not when the user returns from another application.
     connect(qApp, &QGuiApplication::focusWindowChanged, this, &MainWindow::noteFocusWindow);
 
-    wrongBankManager_ = new practice::WrongBankManager(programFolder_, this);
+    wrongBankManager_ = new practice::WrongBankManager(dataFolder_, this);
     examSettingsDialog_ = new examroom::ExamSettingsDialog(this);
-    backupDialog_ = new maintenance::BackupDialog(programFolder_, dialogs_, this);
-    restoreDialog_ = new maintenance::RestoreDialog(programFolder_, dialogs_, this);
+    backupDialog_ = new maintenance::BackupDialog(dataFolder_, dialogs_, this);
+    restoreDialog_ = new maintenance::RestoreDialog(dataFolder_, dialogs_, this);
     // A restored file may hold another tree: the tree is built from it at once.
     connect(restoreDialog_, &maintenance::RestoreDialog::restored, this, &MainWindow::buildTree);
     updateChecker_ = new UpdateChecker(programFolder_, updateIniUrl_, dialogs_, this);
+    updateChecker_->setDownloadFolder(dataFolder_);
     const auto onClick = [this](const char* objectName, void (MainWindow::*slot)()) {
         connect(findChild<QAbstractButton*>(QString::fromLatin1(objectName)), &QAbstractButton::clicked, this,
                 slot);

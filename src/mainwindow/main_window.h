@@ -59,9 +59,14 @@ class MainWindow : public QMainWindow {
   public:
     // `programFolder` ends with "/"; every file the window uses is addressed from it.
     MainWindow(const QString& programFolder, UserDialogs& dialogs, QWidget* parent = nullptr);
+    // The same with the bank (Data/med.mdb) and the files the program writes in `dataFolder`
+    // (ending with "/"), which differs from the program folder when that cannot be written.
+    MainWindow(const QString& programFolder, const QString& dataFolder, UserDialogs& dialogs,
+               QWidget* parent = nullptr);
     ~MainWindow() override;
 
     const QString& programFolder() const { return programFolder_; }
+    const QString& dataFolder() const { return dataFolder_; }
     UserDialogs& dialogs() const { return dialogs_; }
     store::Connection& connection() { return connection_; }
     study::PageView* pageView() const { return pageView_; }
@@ -210,6 +215,7 @@ class MainWindow : public QMainWindow {
     void showPageButtons(bool show, const std::initializer_list<const char*>& names);
 
     QString programFolder_;
+    QString dataFolder_;
     UserDialogs& dialogs_;
     store::Connection connection_;
     MainWindowState state_;

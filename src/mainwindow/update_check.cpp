@@ -114,6 +114,7 @@ UpdateChecker::UpdateChecker(const QString& programFolder, const QString& update
                              QWidget* window, ConnectedTest isConnected, UpdaterLauncher launchUpdater)
     : QObject(window),
       programFolder_(programFolder),
+      downloadFolder_(programFolder),
       updateIniUrl_(updateIniUrl),
       dialogs_(dialogs),
       window_(window),
@@ -160,7 +161,7 @@ void UpdateChecker::startStartupCheck() {
         network_->setProxy(QNetworkProxy::NoProxy);
     }
     auto* download =
-        new FileDownload(*network_, url, programFolder_ + kRemoteVersionFile, timeoutMs_, maxBytes_, this);
+        new FileDownload(*network_, url, downloadFolder_ + kRemoteVersionFile, timeoutMs_, maxBytes_, this);
     download->setContentCheck(&isVersionFile);
     connect(download, &FileDownload::finished, this, [this, download](bool ok) {
         download->deleteLater();
@@ -173,7 +174,7 @@ void UpdateChecker::startupDownloadFinished(bool ok) {
     bool due = false;
     // The start-up check never troubles the user with its own failures.
     try {
-        due = ok && isUpdateDueIn(programFolder_, today());
+        due = ok && isUpdateDueNow();
         if (due) {
             announceUpdate();
         }
@@ -187,7 +188,7 @@ void UpdateChecker::checkOnDemand() {
         dialogs_.showMessage(window_, kCheckNetwork);
         return;
     }
-    if (isUpdateDueIn(programFolder_, today())) {
+    if (isUpdateDueNow()) {
         announceUpdate();
     } else {
         dialogs_.showMessage(window_, kAlreadyLatest);
@@ -197,6 +198,12 @@ void UpdateChecker::checkOnDemand() {
 void UpdateChecker::announceUpdate() {
     dialogs_.showMessage(window_, kUpdateNeeded, kUpdateNeededTitle, UserDialogs::Icon::Information);
     launchUpdater_(updaterProgramPath(programFolder_), programFolder_);
+}
+
+bool UpdateChecker::isUpdateDueNow() const {
+    const QString day = today();
+    return isUpdateDue(readVersionDate(downloadFolder_ + kRemoteVersionFile, day),
+                       readVersionDate(programFolder_ + kInstalledVersionFile, day));
 }
 
 QString UpdateChecker::today() const {

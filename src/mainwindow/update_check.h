@@ -76,6 +76,10 @@ class UpdateChecker : public QObject {
                   QWidget* window, ConnectedTest isConnected = {}, UpdaterLauncher launchUpdater = {});
     ~UpdateChecker() override;
 
+    // Where the fetched tmp.ini is kept and compared from (default the program folder); predate.ini is
+    // always read from the program folder.
+    void setDownloadFolder(const QString& folder) { downloadFolder_ = folder; }
+
     // Limits of the start-up download (tests shorten the time-out).
     void setDownloadLimits(int timeoutMs, qint64 maxBytes);
 
@@ -104,7 +108,10 @@ class UpdateChecker : public QObject {
     void announceUpdate();
     QString today() const;
 
+    bool isUpdateDueNow() const;
+
     QString programFolder_;
+    QString downloadFolder_;
     QString updateIniUrl_;
     UserDialogs& dialogs_;
     QWidget* window_;
