@@ -4,6 +4,7 @@
 #include "bank_stats.h"
 #include "database_reader.h"
 #include "database_writer.h"
+#include "import_marks.h"
 #include "source_json.h"
 #include "source_reader.h"
 #include "store/connection.h"
@@ -228,9 +229,13 @@ QString bankToolUsage() {
         "                               (default: ty.html of the program folder that holds DB) with the\n"
         "                               chapter's questions before its closing body tag; write it into\n"
         "                               the program folder to see the question pictures\n"
+        "  import-marks USER_DB NEW_DB -o OUTPUT_DB\n"
+        "                               write NEW_DB with the favourites and wrong-question marks of\n"
+        "                               USER_DB (by question id), its exam settings and last results;\n"
+        "                               an existing OUTPUT_DB is kept as OUTPUT_DB.before-update\n"
         "\n"
         "Options:\n"
-        "  -o, --output PATH            where build, export and generate write\n"
+        "  -o, --output PATH            where build, export, generate and import-marks write\n"
         "  -h, --help                   show this text\n"
         "\n"
         "Exit status: 0 done, 1 refused source or failed command, 2 wrong command line.\n");
@@ -425,6 +430,14 @@ int runBankTool(const QStringList& args, QTextStream& out, QTextStream& err) {
             return exitCode;
         }
         return generateBank(output, {*roots, *sections, *chapters, *questions}, out, err);
+    }
+    if (command == QLatin1String("import-marks")) {
+        if (!expect(*line, 2, {QStringLiteral("output")}, err, &exitCode) ||
+            !requireFile(line->positional.at(0), err, &exitCode) ||
+            !requireFile(line->positional.at(1), err, &exitCode)) {
+            return exitCode;
+        }
+        return importMarks(line->positional.at(0), line->positional.at(1), output, out, err);
     }
     if (command == QLatin1String("preview")) {
         const QSet<QString> allowed = {QStringLiteral("output"), QStringLiteral("chapter"),
