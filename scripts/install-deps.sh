@@ -10,6 +10,7 @@ packages=(
   fonts-noto-cjk
   postgresql
   xvfb xauth imagemagick xdotool
+  dpkg-dev lintian qt6-websockets-dev
 )
 
 missing=()

@@ -2,6 +2,8 @@
 //
 //   quorvex-artwork OUTPUT_FOLDER    write the pictures into OUTPUT_FOLDER (created when missing)
 //   quorvex-artwork --list           print "file width height" for every picture
+//   quorvex-artwork --app-icon FOLDER
+//                                    write the program's icon as FOLDER/NxN/apps/quorvex.png
 //
 // Needs a GUI application for the fonts, not a screen: it runs on the offscreen platform unless
 // QT_QPA_PLATFORM says otherwise.
@@ -14,6 +16,7 @@
 #include <QSaveFile>
 #include <QTextStream>
 
+#include "app_icon.h"
 #include "artwork_renderer.h"
 #include "artwork_table.h"
 
@@ -58,8 +61,20 @@ int main(int argc, char** argv) {
     QTextStream err(stderr);
 
     const QStringList args = app.arguments().mid(1);
+    if (args.size() == 2 && args.first() == QLatin1String("--app-icon")) {
+        for (int size : quorvex::artwork::kAppIconSizes) {
+            const QString folder = QStringLiteral("%1/%2x%2/apps").arg(args.at(1)).arg(size);
+            QString error;
+            if (!QDir().mkpath(folder) || !writePicture(quorvex::artwork::renderAppIcon(size),
+                                                        folder + QStringLiteral("/quorvex.png"), &error)) {
+                err << "quorvex-artwork: cannot write the icon into " << folder << ": " << error << '\n';
+                return 1;
+            }
+        }
+        return 0;
+    }
     if (args.size() != 1 || args.first().startsWith(QLatin1String("-h"))) {
-        err << "usage: quorvex-artwork OUTPUT_FOLDER | --list\n";
+        err << "usage: quorvex-artwork OUTPUT_FOLDER | --list | --app-icon FOLDER\n";
         return 2;
     }
     const auto& files = quorvex::artwork::artworkFiles();
