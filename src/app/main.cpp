@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QTimer>
 #include <exception>
+#include <memory>
 
 #include "mainwindow/data_location.h"
 #include "mainwindow/main_window.h"
@@ -56,10 +57,19 @@ int main(int argc, char** argv) {
     quorvex::mainwindow::MainWindow mainWindow(data.programFolder, data.dataFolder, dialogs);
     mainWindow.show();
     if (data.newerBankInstalled) {
-        QTimer::singleShot(0, &mainWindow, [&] {
+        // Said once the first chapter is up (or after a while when it never comes), over the window.
+        const auto told = std::make_shared<bool>(false);
+        const auto tell = [&dialogs, &mainWindow, &data, told] {
+            if (*told) {
+                return;
+            }
+            *told = true;
             dialogs.showMessage(&mainWindow, quorvex::mainwindow::newerBankMessage(data),
                                 QStringLiteral("提示"), quorvex::UserDialogs::Icon::Information);
-        });
+        };
+        QObject::connect(&mainWindow, &quorvex::mainwindow::MainWindow::firstChapterOpened, &mainWindow, tell,
+                         static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
+        QTimer::singleShot(5000, &mainWindow, tell);
     }
     // The update check runs once, on the first tick after the window is up; it downloads in the
     // background.

@@ -166,7 +166,25 @@ class TestInstalledPackage : public QObject {
     QProcess* running_ = nullptr;
     int port_ = 0;
 
+    QString firstQuestion_;
+    qint64 favouriteId_ = 0;
+
     QString userBank() const { return home_ + QStringLiteral("/.local/share/quorvex/Data/med.mdb"); }
+
+    QString noteFile() const { return home_ + QStringLiteral("/.local/share/quorvex/installed-bank.ini"); }
+
+    static QByteArray readAll(const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    // Script: the value of the favourite button of a question on the page.
+    static QString favouriteButtonValue(qint64 questionId) {
+        return QStringLiteral(
+                   "Array.from(document.querySelectorAll(\"input[name=tolvanescbt]\")).find(function (b) "
+                   "{ return b.getAttribute('onclick').indexOf(\"'http://scbt%1'\") >= 0; }).value")
+            .arg(questionId);
+    }
 
     QStringList depends() {
         QString out;
@@ -425,7 +443,8 @@ class TestInstalledPackage : public QObject {
         // What the first chapter must show, from a copy of the installed bank.
         const QString reference = work_.filePath(QStringLiteral("reference.mdb"));
         QVERIFY(QFile::copy(program_ + QStringLiteral("Data/med.mdb"), reference));
-        const QString firstQuestion = firstChapterQuestion(reference);
+        firstQuestion_ = firstChapterQuestion(reference);
+        const QString& firstQuestion = firstQuestion_;
         QVERIFY(!firstQuestion.isEmpty());
 
         setTreeWritable(program_, false);
@@ -455,19 +474,57 @@ class TestInstalledPackage : public QObject {
         startProgram();
         page = pageShowing(firstQuestion);
         QVERIFY2(page, "the first chapter did not show after the restart");
-        const QString sameButton =
-            QStringLiteral(
-                "Array.from(document.querySelectorAll(\"input[name=tolvanescbt]\")).find(function (b) "
-                "{ return b.getAttribute('onclick').indexOf(\"'http://scbt%1'\") >= 0; }).value")
-                .arg(questionId);
-        QCOMPARE(page->evaluate(sameButton).toString(), QStringLiteral("取消收藏"));
+        QCOMPARE(page->evaluate(favouriteButtonValue(questionId)).toString(), QStringLiteral("取消收藏"));
         QCOMPARE(userFlag(questionId), QStringLiteral("1"));
         page.reset();
         stopProgram();
 
         QCOMPARE(snapshot(program_), before);
         // The note of the installed bank sits beside the user's bank: no other folder took the data.
-        QVERIFY(QFileInfo::exists(home_ + QStringLiteral("/.local/share/quorvex/installed-bank.ini")));
+        QVERIFY(QFileInfo::exists(noteFile()));
+        favouriteId_ = questionId;
+    }
+
+    void newerPackageKeepsTheUsersFile() {
+        if (favouriteId_ == 0) {
+            QSKIP("needs the favourite of the run before");
+        }
+        // A newer package: the bank built again (a new file, same questions) is installed.
+        const QString bankTool = root_ + QStringLiteral("/usr/bin/quorvex-bank");
+        const QString newer = work_.filePath(QStringLiteral("newer"));
+        QString out;
+        QVERIFY2(run(bankTool,
+                     {QStringLiteral("build"),
+                      QStringLiteral(QUORVEX_SOURCE_DIR "/resources/sample-bank/bank.json"),
+                      QStringLiteral("-o"), newer},
+                     &out) == 0,
+                 qPrintable(out));
+        const QString installed = program_ + QStringLiteral("Data/med.mdb");
+        setTreeWritable(program_, true);
+        QVERIFY(QFile::remove(installed));
+        QVERIFY(QFile::copy(newer + QStringLiteral("/Data/med.mdb"), installed));
+        setTreeWritable(program_, false);
+        const QByteArray noteBefore = readAll(noteFile());
+
+        // The program keeps the user's file (the favourite still shows) and notes the new bank, which
+        // it announces once.
+        startProgram();
+        std::unique_ptr<DevToolsPage> page = pageShowing(firstQuestion_);
+        QVERIFY2(page, "the first chapter did not show with a newer installed bank");
+        QCOMPARE(page->evaluate(favouriteButtonValue(favouriteId_)).toString(), QStringLiteral("取消收藏"));
+        page.reset();
+        stopProgram();
+        QVERIFY(readAll(noteFile()) != noteBefore);
+
+        // Taking the new bank with the packaged bank tool, as the announcement says.
+        const QString user = userBank();
+        QVERIFY2(run(bankTool, {QStringLiteral("import-marks"), user, installed, QStringLiteral("-o"), user},
+                     &out) == 0,
+                 qPrintable(out));
+        QCOMPARE(userFlag(favouriteId_), QStringLiteral("1"));
+        QVERIFY(QFileInfo::exists(user + QStringLiteral(".before-update")));
+        // The user's file is now the new bank: an encrypted bank starts with its own random salt.
+        QCOMPARE(readAll(user).left(16), readAll(installed).left(16));
     }
 };
 
