@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 #include <array>
 #include <optional>
@@ -87,5 +88,9 @@ struct BankSize {
 };
 
 BankSize sizeOf(const BankSource& source);
+
+// Every picture file the source shows, in document order, each once: the questions' pictures and the
+// pictures of img elements in its texts.
+QStringList pictureNames(const BankSource& source);
 
 }  // namespace quorvex::tools

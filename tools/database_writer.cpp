@@ -8,7 +8,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
+#include <QTemporaryDir>
 #include <QVariant>
+#include <optional>
+#include <vector>
 
 namespace quorvex::tools {
 
@@ -85,41 +88,124 @@ class DatabaseWriter {
     int written_ = 0;
 };
 
-// Every distinct picture name of the source, in document order.
-QStringList pictureNames(const BankSource& source) {
-    QStringList names;
-    QSet<QString> seen;
-    forEachNode(source.tree, [&](const SourceNode& node, int) {
-        for (const SourceGroup& group : node.groups) {
-            for (const SourceQuestion& question : group.questions) {
-                const QString name = QDir::cleanPath(question.picture);
-                if (!question.picture.trimmed().isEmpty() && !seen.contains(name)) {
-                    seen.insert(name);
-                    names.append(name);
-                }
+// Files moved into the output folder, and how to take each move back.
+class FolderCommit {
+  public:
+    FolderCommit(QString outputFolder, QString stagingFolder)
+        : output_(std::move(outputFolder)), staging_(std::move(stagingFolder)) {}
+
+    // Moves staging/new/NAME over outputFolder/NAME for each name, keeping what it replaces in
+    // staging/old/ until all moves are done. Takes back every move when one fails.
+    bool moveIntoPlace(const QStringList& names, QString* error) {
+        for (const QString& name : names) {
+            if (!moveOne(name, error)) {
+                rollBack();
+                return false;
             }
         }
-    });
-    return names;
-}
+        return true;
+    }
 
-bool copyPictures(const BankSource& source, const QString& pictureFolder, const QString& outputFolder,
-                  QTextStream& err) {
-    const QDir from(pictureFolder);
-    const QDir to(outputFolder);
-    for (const QString& name : pictureNames(source)) {
-        const QString sourceFile = from.absoluteFilePath(name);
-        const QString targetFile = to.absoluteFilePath(name);
-        if (QFileInfo(sourceFile).canonicalFilePath() == QFileInfo(targetFile).canonicalFilePath()) {
-            continue;  // building into the source's own folder
-        }
-        QString error;
-        if (!copyFileReplacing(sourceFile, targetFile, &error)) {
-            err << "error: " << error << Qt::endl;
+  private:
+    struct Move {
+        QString target;
+        QString staged;
+        QString kept;  // empty when nothing was replaced
+    };
+
+    bool moveOne(const QString& name, QString* error) {
+        const QString target = QDir(output_).absoluteFilePath(name);
+        const QString staged = staging_ + QStringLiteral("/new/") + name;
+        if (!makeFolder(QFileInfo(target).absolutePath(), error)) {
             return false;
         }
+        Move move{target, staged, QString()};
+        if (QFileInfo::exists(target)) {
+            move.kept = staging_ + QStringLiteral("/old/") + name;
+            if (!QDir().mkpath(QFileInfo(move.kept).absolutePath()) ||
+                !renameReplacing(target, move.kept, error)) {
+                return false;
+            }
+        }
+        if (!renameReplacing(staged, target, error)) {
+            if (!move.kept.isEmpty()) {
+                renameReplacing(move.kept, target, nullptr);
+            }
+            return false;
+        }
+        done_.push_back(move);
+        return true;
     }
-    return true;
+
+    // Creates the folder and remembers each level it created, so that a roll-back removes them.
+    bool makeFolder(const QString& folder, QString* error) {
+        QStringList missing;
+        for (QString level = folder; !QFileInfo::exists(level); level = QFileInfo(level).absolutePath()) {
+            missing.prepend(level);
+        }
+        for (const QString& level : missing) {
+            if (!QDir().mkdir(level)) {
+                if (error) {
+                    *error = QStringLiteral("cannot create the folder %1").arg(level);
+                }
+                return false;
+            }
+            created_.append(level);
+        }
+        if (!QFileInfo(folder).isDir()) {
+            if (error) {
+                *error = QStringLiteral("cannot create the folder %1: a file of that name is in the way")
+                             .arg(folder);
+            }
+            return false;
+        }
+        return true;
+    }
+
+    void rollBack() {
+        for (auto it = done_.rbegin(); it != done_.rend(); ++it) {
+            renameReplacing(it->target, it->staged, nullptr);
+            if (!it->kept.isEmpty()) {
+                renameReplacing(it->kept, it->target, nullptr);
+            }
+        }
+        for (auto it = created_.crbegin(); it != created_.crend(); ++it) {
+            QDir().rmdir(*it);
+        }
+    }
+
+    const QString output_;
+    const QString staging_;
+    std::vector<Move> done_;
+    QStringList created_;
+};
+
+// Copies the pictures into staging/new/ under their names; returns the names copied. A picture that is
+// already in place (building into the source's own folder) is left out.
+std::optional<QStringList> stagePictures(const BankSource& source, const QString& pictureFolder,
+                                         const QString& outputFolder, const QString& stagingFolder,
+                                         QTextStream& err) {
+    QStringList staged;
+    for (const QString& name : pictureNames(source)) {
+        const QString sourceFile = QDir(pictureFolder).absoluteFilePath(name);
+        const QString targetFile = QDir(outputFolder).absoluteFilePath(name);
+        if (QFileInfo(sourceFile).canonicalFilePath() == QFileInfo(targetFile).canonicalFilePath()) {
+            continue;
+        }
+        if (QFileInfo::exists(targetFile) && !QFileInfo(targetFile).isFile()) {
+            err << "error: cannot put the picture " << name << " in place: " << targetFile
+                << " is there and is not a file" << Qt::endl;
+            return std::nullopt;
+        }
+        const QString stagedFile = stagingFolder + QStringLiteral("/new/") + name;
+        QFile from(sourceFile);
+        if (!QDir().mkpath(QFileInfo(stagedFile).absolutePath()) || !from.copy(stagedFile)) {
+            err << "error: cannot copy the picture " << sourceFile << ": " << from.errorString() << Qt::endl;
+            return std::nullopt;
+        }
+        staged.append(name);
+    }
+    return staged;
 }
 
 }  // namespace
@@ -149,37 +235,59 @@ void writeBankDatabase(const BankSource& source, const QString& filePath, const 
 
 bool buildBankFolder(const BankSource& source, const QString& pictureFolder, const QString& outputFolder,
                      QTextStream& err, const WriteProgress& progress) {
-    const QString dataFolder = QDir(outputFolder).absoluteFilePath(QStringLiteral("Data"));
-    if (!QDir().mkpath(dataFolder)) {
-        err << "error: cannot create the folder " << dataFolder << Qt::endl;
+    const QString output = QFileInfo(outputFolder).absoluteFilePath();
+    const bool outputExisted = QFileInfo::exists(output);
+    // A failed build leaves no trace: not even the output folder when it was not there before.
+    const auto fail = [&]() {
+        if (!outputExisted) {
+            QDir(output).removeRecursively();
+        }
         return false;
-    }
-    const QString target = dataFolder + QStringLiteral("/med.mdb");
-    const QString temporary = temporaryNameBeside(target);
-    const auto discard = [&temporary]() {
-        QFile::remove(temporary);
-        QFile::remove(temporary + QStringLiteral("-journal"));
     };
-    try {
-        writeBankDatabase(source, temporary, progress);
-    } catch (const store::StoreError& error) {
-        err << "error: writing the database failed: " << error.message() << Qt::endl;
-        discard();
-        return false;
+    if (!QDir().mkpath(output)) {
+        err << "error: cannot create the folder " << output << Qt::endl;
+        return fail();
     }
-    if (!copyPictures(source, pictureFolder, outputFolder, err)) {
-        discard();
-        return false;
+    const QString databaseName = QStringLiteral("Data/med.mdb");
+    const QString target = QDir(output).absoluteFilePath(databaseName);
+    if (QFileInfo::exists(target) && !QFileInfo(target).isFile()) {
+        err << "error: " << target << " is there and is not a file" << Qt::endl;
+        return fail();
     }
-    QString error;
-    if (!renameReplacing(temporary, target, &error)) {
-        err << "error: " << error << Qt::endl;
-        discard();
-        return false;
+    bool moved = false;
+    {
+        // Everything is written beside its target first and moved into place only when all is written.
+        QTemporaryDir staging(output + QStringLiteral("/.quorvex-bank-XXXXXX"));
+        if (!staging.isValid()) {
+            err << "error: cannot create a working folder in " << output << ": " << staging.errorString()
+                << Qt::endl;
+            return fail();
+        }
+        const QString stagedDatabase = staging.path() + QStringLiteral("/new/") + databaseName;
+        QDir().mkpath(QFileInfo(stagedDatabase).absolutePath());
+        try {
+            writeBankDatabase(source, stagedDatabase, progress);
+        } catch (const store::StoreError& error) {
+            err << "error: writing the database failed: " << error.message() << Qt::endl;
+            return fail();
+        }
+        std::optional<QStringList> names = stagePictures(source, pictureFolder, output, staging.path(), err);
+        if (!names) {
+            return fail();
+        }
+        // The database goes last: a program started meanwhile finds its pictures.
+        names->append(databaseName);
+        QString error;
+        FolderCommit commit(output, staging.path());
+        if (!commit.moveIntoPlace(*names, &error)) {
+            err << "error: " << error << "; nothing was changed" << Qt::endl;
+            return fail();
+        }
+        moved = true;
     }
     // A handle this process kept on the old file must not serve the new one.
     store::Connection::releaseFile(target);
-    return true;
+    return moved;
 }
 
 }  // namespace quorvex::tools

@@ -1,13 +1,15 @@
 #include "source_reader.h"
 
+#include "markup_check.h"
+#include "picture_rules.h"
+#include "strict_json.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
-#include <QJsonParseError>
 #include <QSet>
 #include <cmath>
 #include <initializer_list>
@@ -17,19 +19,32 @@ namespace quorvex::tools {
 
 namespace {
 
-// Whole numbers in JSON are doubles; beyond 2^53 they are no longer exact.
-constexpr double kLargestExactWhole = 9007199254740992.0;
+// The program keeps every id as a 32-bit number.
+constexpr qint64 kMaxId = 2147483647;
 constexpr int kMaxOptions = 26;        // letters A to Z
 constexpr int kMaxSharedOptions = 15;  // letters A to O
 constexpr int kMaxExamSetting = 50;
+constexpr qint64 kMinTypeCode = 1;
+constexpr qint64 kMaxTypeCode = 9;
+
+const QString kIdRange = QStringLiteral("1 to 2147483647");
 
 QString child(const QString& path, const QString& key) {
-    return path.isEmpty() ? key : path + QLatin1Char('.') + key;
+    return childPath(path, key);
 }
 
 QString element(const QString& path, qsizetype index) {
-    return path + QLatin1Char('[') + QString::number(index) + QLatin1Char(']');
+    return elementPath(path, index);
 }
+
+QString sourceTooLarge(qint64 size) {
+    return QStringLiteral("the source is %1 bytes, more than the %2 MB a bank source may have")
+        .arg(size)
+        .arg(kMaxSourceBytes >> 20);
+}
+
+// Texts that go into the question page as markup, and plain texts (names shown in the window's widgets).
+enum class TextKind { Plain, Markup };
 
 QString quoted(const QString& text) {
     return QLatin1Char('"') + text + QLatin1Char('"');
@@ -56,18 +71,21 @@ class SourceReader {
     explicit SourceReader(QString pictureFolder) : pictureFolder_(std::move(pictureFolder)) {}
 
     ReadResult read(const QByteArray& json) {
-        QJsonParseError error;
-        const QJsonDocument document = QJsonDocument::fromJson(json, &error);
-        if (error.error != QJsonParseError::NoError) {
-            problem(kDocumentPath, QStringLiteral("not valid JSON: %1 (%2)")
-                                       .arg(error.errorString(), positionOf(json, error.offset)));
+        if (json.size() > kMaxSourceBytes) {
+            problem(kDocumentPath, sourceTooLarge(json.size()));
             return finish();
         }
-        if (!document.isObject()) {
+        const StrictJson document = readStrictJson(json);
+        if (document.problem) {
+            problem(document.problem->path, QStringLiteral("not valid JSON: ") + document.problem->reason);
+            return finish();
+        }
+        if (!document.root.isObject()) {
             problem(kDocumentPath, QStringLiteral("must be a JSON object"));
             return finish();
         }
-        readTop(document.object());
+        readTop(document.root.toObject());
+        checkTreeDepth();
         checkIds();
         return finish();
     }
@@ -105,7 +123,7 @@ class SourceReader {
 
     // Returns the value when present and of the right type; reports "missing" only when required.
     std::optional<QString> text(const QJsonObject& object, const QString& path, const char* key,
-                                bool required) {
+                                bool required, TextKind kind = TextKind::Plain) {
         const QString fieldPath = child(path, QLatin1String(key));
         const std::optional<QJsonValue> value = field(object, fieldPath, key, required);
         if (!value) {
@@ -115,22 +133,44 @@ class SourceReader {
             problem(fieldPath, QStringLiteral("must be text"));
             return std::nullopt;
         }
-        return value->toString();
+        return checkedText(value->toString(), fieldPath, kind);
+    }
+
+    // A text within the length limit; a page text also with markup the page may show.
+    std::optional<QString> checkedText(const QString& text, const QString& path, TextKind kind) {
+        if (text.size() > kMaxTextLength) {
+            problem(path, QStringLiteral("a text of %1 characters is too long (at most %2)")
+                              .arg(text.size())
+                              .arg(kMaxTextLength));
+            return std::nullopt;
+        }
+        if (kind == TextKind::Markup) {
+            const MarkupScan markup = scanMarkup(text);
+            if (!markup.problem.isEmpty()) {
+                problem(path, markup.problem);
+                return std::nullopt;
+            }
+            for (const QString& picture : markup.pictures) {
+                checkPicture(picture, path);
+            }
+        }
+        return text;
     }
 
     std::optional<qint64> whole(const QJsonValue& value, const QString& path, qint64 min, qint64 max,
                                 const QString& rangeText) {
+        // Numbers come from the strict reader: whole ones exact, others never beyond 2^53.
         const double number = value.toDouble();
-        if (!value.isDouble() || std::floor(number) != number || std::fabs(number) > kLargestExactWhole) {
+        if (!value.isDouble() || std::floor(number) != number) {
             problem(path, QStringLiteral("must be a whole number"));
             return std::nullopt;
         }
-        if (number < static_cast<double>(min) || number > static_cast<double>(max)) {
-            problem(path,
-                    QStringLiteral("%1 is out of range: must be %2").arg(number, 0, 'f', 0).arg(rangeText));
+        const qint64 exact = value.toInteger();
+        if (exact < min || exact > max) {
+            problem(path, QStringLiteral("%1 is out of range: must be %2").arg(exact).arg(rangeText));
             return std::nullopt;
         }
-        return static_cast<qint64>(number);
+        return exact;
     }
 
     std::optional<qint64> whole(const QJsonObject& object, const QString& path, const char* key,
@@ -171,9 +211,7 @@ class SourceReader {
 
     // The optional "id" of an element; recorded for the all-or-none and uniqueness rules.
     qint64 explicitId(const QJsonObject& object, const QString& path, IdKind& kind) {
-        const std::optional<qint64> id =
-            whole(object, path, "id", false, 1, static_cast<qint64>(kLargestExactWhole),
-                  QStringLiteral("positive"));
+        const std::optional<qint64> id = whole(object, path, "id", false, 1, kMaxId, kIdRange);
         const bool present = object.contains(QLatin1String("id"));
         // A present but invalid id counts as present, so it is not also reported as missing.
         kind.entries.push_back({present ? id.value_or(-1) : 0, path});
@@ -230,12 +268,12 @@ class SourceReader {
             }
             rejectUnknownKeys(*entry, path, {"id", "code", "title"});
             SourceQtype qtype;
-            const std::optional<qint64> id =
-                whole(*entry, path, "id", true, 1, static_cast<qint64>(kLargestExactWhole),
-                      QStringLiteral("positive"));
+            const std::optional<qint64> id = whole(*entry, path, "id", true, 1, kMaxId, kIdRange);
+            // The page shows and grades the codes 1 to 9 only; a group of any other code would be missing
+            // from the page.
             const std::optional<qint64> code =
-                whole(*entry, path, "code", true, 0, 1000000, QStringLiteral("0 or more"));
-            const std::optional<QString> title = text(*entry, path, "title", true);
+                whole(*entry, path, "code", true, kMinTypeCode, kMaxTypeCode, QStringLiteral("1 to 9"));
+            const std::optional<QString> title = text(*entry, path, "title", true, TextKind::Markup);
             if (!id || !code || !title) {
                 continue;
             }
@@ -276,6 +314,7 @@ class SourceReader {
         }
         rejectUnknownKeys(*entry, path, {"id", "name", "children", "groups"});
         SourceNode node;
+        chapters_ += level == 3 ? 1 : 0;
         node.id = explicitId(*entry, path, nodeIds_);
         node.name = text(*entry, path, "name", true).value_or(QString());
 
@@ -319,13 +358,11 @@ class SourceReader {
         rejectUnknownKeys(*entry, path, {"id", "qtype", "content", "opnum", "itemnum", "questions"});
         SourceGroup group;
         group.id = explicitId(*entry, path, groupIds_);
-        group.content = text(*entry, path, "content", false).value_or(QString());
-        group.itemnum = text(*entry, path, "itemnum", false).value_or(QString());
+        group.content = text(*entry, path, "content", false, TextKind::Markup).value_or(QString());
+        group.itemnum = text(*entry, path, "itemnum", false, TextKind::Markup).value_or(QString());
 
         std::optional<qint64> code;
-        if (const std::optional<qint64> qtype =
-                whole(*entry, path, "qtype", true, 1, static_cast<qint64>(kLargestExactWhole),
-                      QStringLiteral("positive"))) {
+        if (const std::optional<qint64> qtype = whole(*entry, path, "qtype", true, 1, kMaxId, kIdRange)) {
             group.qtype = *qtype;
             if (qtypeCodes_.contains(*qtype)) {
                 code = qtypeCodes_.value(*qtype);
@@ -372,11 +409,13 @@ class SourceReader {
                           {"id", "itemnum", "content", "options", "answer", "explain", "picture"});
         SourceQuestion question;
         question.id = explicitId(*entry, path, questionIds_);
-        question.itemnum = text(*entry, path, "itemnum", false).value_or(QString());
-        question.content = text(*entry, path, "content", true).value_or(QString());
-        question.explain = text(*entry, path, "explain", false).value_or(QString());
+        question.itemnum = text(*entry, path, "itemnum", false, TextKind::Markup).value_or(QString());
+        question.content = text(*entry, path, "content", true, TextKind::Markup).value_or(QString());
+        question.explain = text(*entry, path, "explain", false, TextKind::Markup).value_or(QString());
         question.picture = text(*entry, path, "picture", false).value_or(QString());
-        checkPicture(question.picture, child(path, QStringLiteral("picture")));
+        if (!question.picture.trimmed().isEmpty()) {
+            checkPicture(question.picture, child(path, QStringLiteral("picture")));
+        }
 
         const bool sharedOptions = code == 9;
         const std::optional<QJsonArray> options = array(*entry, path, "options", !sharedOptions);
@@ -414,7 +453,7 @@ class SourceReader {
         if (value.isString()) {
             // Plain text: an option without an explicit id.
             optionIds_.entries.push_back({0, path});
-            return SourceOption{0, value.toString()};
+            return SourceOption{0, checkedText(value.toString(), path, TextKind::Markup).value_or(QString())};
         }
         if (!value.isObject()) {
             problem(path, QStringLiteral("must be text or an object with \"content\" (and \"id\")"));
@@ -424,7 +463,7 @@ class SourceReader {
         rejectUnknownKeys(entry, path, {"id", "content"});
         SourceOption option;
         option.id = explicitId(entry, path, optionIds_);
-        option.content = text(entry, path, "content", true).value_or(QString());
+        option.content = text(entry, path, "content", true, TextKind::Markup).value_or(QString());
         return option;
     }
 
@@ -492,22 +531,21 @@ class SourceReader {
         }
     }
 
+    // A picture is copied under its own name into the program folder and shown by the page.
     void checkPicture(const QString& picture, const QString& path) {
-        if (picture.trimmed().isEmpty()) {
-            return;  // blank: no picture
+        const QString reason = pictureFileProblem(pictureFolder_, picture);
+        if (!reason.isEmpty()) {
+            problem(path, reason);
         }
-        // The picture is copied under the same name into the program folder, so it must stay inside it.
-        const QString cleaned = QDir::cleanPath(picture);
-        if (QDir::isAbsolutePath(picture) || cleaned == QLatin1String("..") ||
-            cleaned.startsWith(QLatin1String("../"))) {
-            problem(path, QStringLiteral("picture %1 must be a relative path inside the source's folder")
-                              .arg(quoted(picture)));
-            return;
-        }
-        const QFileInfo file(QDir(pictureFolder_).filePath(picture));
-        if (!file.isFile()) {
-            problem(path, QStringLiteral("picture file %1 does not exist (looked for %2)")
-                              .arg(quoted(picture), file.absoluteFilePath()));
+    }
+
+    // Three levels are read as such (groups only on chapters, nothing below them); at least one chapter
+    // must be there, or the tree shows nothing to open.
+    void checkTreeDepth() {
+        if (chapters_ == 0 && result_.problems.empty()) {
+            problem(QStringLiteral("tree"),
+                    QStringLiteral("the tree has no chapter: it must have three levels (root, section, "
+                                   "chapter) with at least one chapter"));
         }
     }
 
@@ -588,16 +626,10 @@ class SourceReader {
         return std::move(result_);
     }
 
-    static QString positionOf(const QByteArray& json, int offset) {
-        const QByteArray before = json.left(offset);
-        const int line = static_cast<int>(before.count('\n')) + 1;
-        const int column = static_cast<int>(offset - (before.lastIndexOf('\n') + 1)) + 1;
-        return QStringLiteral("line %1, column %2").arg(line).arg(column);
-    }
-
     QString pictureFolder_;
     ReadResult result_;
     QHash<qint64, qint64> qtypeCodes_;
+    int chapters_ = 0;
     IdKind nodeIds_{"tree nodes", {}};
     IdKind groupIds_{"groups", {}};
     IdKind questionIds_{"questions", {}};
@@ -612,13 +644,19 @@ ReadResult readBankSource(const QByteArray& json, const QString& pictureFolder) 
 
 ReadResult readBankSourceFile(const QString& filePath) {
     QFile file(filePath);
+    ReadResult result;
     if (!file.open(QIODevice::ReadOnly)) {
-        ReadResult result;
         result.problems.push_back(
             {kDocumentPath, QStringLiteral("cannot read %1: %2").arg(filePath, file.errorString())});
         return result;
     }
-    return readBankSource(file.readAll(), QFileInfo(filePath).absolutePath());
+    // Read no more than the limit allows, so a huge file is refused without being loaded.
+    const QByteArray json = file.read(kMaxSourceBytes + 1);
+    if (json.size() > kMaxSourceBytes) {
+        result.problems.push_back({kDocumentPath, sourceTooLarge(file.size())});
+        return result;
+    }
+    return readBankSource(json, QFileInfo(filePath).absolutePath());
 }
 
 }  // namespace quorvex::tools

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "bank_source.h"
+#include "source_problem.h"
 
 #include <QByteArray>
 #include <QString>
@@ -8,22 +9,15 @@
 
 namespace quorvex::tools {
 
-// One thing wrong with a bank source: where (a JSON path such as
-// "tree[0].children[1].children[2].groups[0].questions[3].answer") and why.
-struct SourceProblem {
-    QString path;
-    QString reason;
-    QString toString() const { return path + QStringLiteral(": ") + reason; }
-};
+// Limits that keep a source, and what the program reads of it, of a sound size.
+inline constexpr qint64 kMaxSourceBytes = qint64(128) << 20;
+inline constexpr qsizetype kMaxTextLength = 100000;  // characters of one text
 
 struct ReadResult {
     BankSource source;  // complete, with every id set, only when there are no problems
     std::vector<SourceProblem> problems;
     bool ok() const { return problems.empty(); }
 };
-
-// The path used for problems of the document as a whole (not JSON, unreadable file).
-inline const QString kDocumentPath = QStringLiteral("(document)");
 
 // Parses and checks a bank source. Picture names are looked up relative to pictureFolder.
 // Every problem found is reported, not just the first.

@@ -1,5 +1,6 @@
 #include "study/page_view.h"
 
+#include "study/page_file_access.h"
 #include "study/page_script.h"
 
 #include <QContextMenuEvent>
@@ -63,7 +64,7 @@ bool isSameDocument(const QUrl& a, const QUrl& b) {
 }
 
 // Blocks every request that does not stay inside the content folder, so that no picture, style or
-// script of a stored text ever reaches a network.
+// script of a stored text ever reaches a network, and every file the page may not read (Data/).
 class ContentGuard : public QWebEngineUrlRequestInterceptor {
   public:
     using QWebEngineUrlRequestInterceptor::QWebEngineUrlRequestInterceptor;
@@ -72,7 +73,7 @@ class ContentGuard : public QWebEngineUrlRequestInterceptor {
 
     void interceptRequest(QWebEngineUrlRequestInfo& info) override {
         const QUrl url = info.requestUrl();
-        if (!isInlineContent(url) && !isInsideFolder(folder_, url)) {
+        if (!isInlineContent(url) && !PageFileAccess(folder_).allows(url)) {
             info.block(true);
         }
     }

@@ -93,6 +93,28 @@ QByteArray withEdits(const QByteArray& json, const QJsonObject& edits) {
     return QJsonDocument(root.toObject()).toJson();
 }
 
+// The small bank's text with the first occurrence of from replaced by to (for what edits cannot write:
+// duplicate names, raw characters, invalid escapes).
+QByteArray spliced(const QByteArray& from, const QByteArray& to) {
+    QByteArray json = testing::smallBankJson();
+    const qsizetype at = json.indexOf(from);
+    return at < 0 ? QByteArray("splice target not found") : json.replace(at, from.size(), to);
+}
+
+// Creates the files a row names beside the source: "name" a picture, "name->target" a link to target.
+void createFiles(const QString& folder, const QStringList& files) {
+    for (const QString& file : files) {
+        const QStringList parts = file.split(QStringLiteral("->"));
+        const QString path = QDir(folder).filePath(parts.at(0));
+        if (parts.size() == 2) {
+            QDir().mkpath(QFileInfo(path).absolutePath());
+            QVERIFY(QFile::link(parts.at(1), path));
+        } else {
+            writeFile(path, "picture bytes");
+        }
+    }
+}
+
 // Every row of every bank table in stored order, each field as text ("<null>" for NULL).
 using Tables = QMap<QString, QList<QStringList>>;
 
@@ -143,7 +165,7 @@ const QString kCase = kChapter2 + QStringLiteral(".groups[0]");                 
 const QString kShared = kChapter2 + QStringLiteral(".groups[1]");                 // code 9, opnum 5
 
 // Explicit ids on all six tree nodes of the small bank, in pre-order.
-QJsonObject treeIds(const QList<int>& ids) {
+QJsonObject treeIds(const QList<qint64>& ids) {
     const QStringList nodes = {QStringLiteral("tree[0]"),
                                QStringLiteral("tree[0].children[0]"),
                                kChapter1,
@@ -165,6 +187,9 @@ class TestBankTool : public QObject {
   private slots:
     void refusedSource_data();
     void refusedSource();
+    void oversizedSource();
+    void acceptedMarkup();
+    void failedBuildChangesNothing();
     void buildWritesEveryTable();
     void buildNumbersIds_data();
     void buildNumbersIds();
@@ -186,15 +211,162 @@ void TestBankTool::refusedSource_data() {
     QTest::addColumn<QByteArray>("replacement");  // whole source text instead, when not empty
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("reason");
+    QTest::addColumn<QStringList>("files");  // created beside the source: "name" or "name->link target"
 
-    const auto row = [](const char* name, const QJsonObject& edits, const QString& path, const char* reason) {
-        QTest::newRow(name) << edits << QByteArray() << path << QString::fromUtf8(reason);
+    const auto row = [](const char* name, const QJsonObject& edits, const QString& path, const char* reason,
+                        const QStringList& files = {}) {
+        QTest::newRow(name) << edits << QByteArray() << path << QString::fromUtf8(reason) << files;
+    };
+    const auto text = [](const char* name, const QByteArray& json, const QString& path, const char* reason) {
+        QTest::newRow(name) << QJsonObject() << json << path << QString::fromUtf8(reason) << QStringList();
     };
     const auto set = [](const QString& path, const QJsonValue& value) { return QJsonObject{{path, value}}; };
 
-    QTest::newRow("not JSON") << QJsonObject()
-                              << QByteArray("{\"format\": \"quorvex-bank/1\",\n  \"tree\": [")
-                              << tools::kDocumentPath << QStringLiteral("JSON");
+    text("not JSON", "{\"format\": \"quorvex-bank/1\",\n  \"tree\": [", "tree[0]",
+         "not valid JSON: not a JSON value (line 2, column 12)");
+    text("empty document", "", tools::kDocumentPath, "the document is empty");
+    text("array document", "[]", tools::kDocumentPath, "must be a JSON object");
+
+    // Strict reading: what a lenient reader would let through or silently change.
+    text(
+        "duplicate name, the later one sound",
+        spliced("\"format\": \"quorvex-bank/1\"", "\"format\": \"nonsense\", \"format\": \"quorvex-bank/1\""),
+        "format", "the name \"format\" appears twice in the same object (line 2, column ");
+    text("duplicate name in a question", spliced("\"answer\": \"B\"", "\"answer\": \"B\", \"answer\": \"C\""),
+         kSingle + ".answer", "appears twice");
+    text("invalid escape", spliced("噪声属于物理因素；苯、铅为化学因素。", "C:\\temp\\new \\q"),
+         kSingle + ".explain", "invalid escape \"\\q\" in a text");
+    text("raw tab in a text", spliced("下列属于职业性有害因素中物理因素的是", "物理\t因素"),
+         kSingle + ".content", "raw control character (U+0009)");
+    text("raw newline in a text", spliced("下列属于职业性有害因素中物理因素的是", "物理\n因素"),
+         kSingle + ".content", "raw control character (U+000a)");
+    text("raw NUL in a text", spliced("下列属于职业性有害因素中物理因素的是", QByteArray("物理\0因素", 13)),
+         kSingle + ".content", "NUL character");
+    text("escaped NUL in a text", spliced("下列属于职业性有害因素中物理因素的是", "物理\\u0000因素"),
+         kSingle + ".content", "NUL character");
+    text("NUL after the document", testing::smallBankJson() + QByteArray("\0garbage", 8),
+         tools::kDocumentPath, "NUL character");
+    text("lone surrogate escape", spliced("下列属于职业性有害因素中物理因素的是", "\\udc00"),
+         kSingle + ".content", "lone surrogate");
+    text("invalid UTF-8", spliced("下列属于职业性有害因素中物理因素的是", "\xC3\x28"), kSingle + ".content",
+         "not valid UTF-8");
+    text("trailing text", testing::smallBankJson() + "{}", tools::kDocumentPath, "more text after the end");
+    text("deep nesting", QByteArray(200, '[') + QByteArray(200, ']'), QStringLiteral("[0]").repeated(64),
+         "nested more than 64");
+
+    // Unknown names are quoted and escaped, so that a path stays on one line and reads back one way.
+    text("unknown name with dots and brackets",
+         spliced("\"answer\": \"B\"", "\"a.b[0]\": 1, \"answer\": \"B\""), kSingle + "[\"a.b[0]\"]",
+         "unknown field");
+    text("unknown name with a tab and a newline",
+         spliced("\"answer\": \"B\"", "\"x\\ty\\nz\": 1, \"answer\": \"B\""), kSingle + "[\"x\\ty\\nz\"]",
+         "unknown field");
+    text("unknown name with a quote",
+         spliced("\"answer\": \"B\"", "\"say \\\"hi\\\"\": 1, \"answer\": \"B\""),
+         kSingle + "[\"say \\\"hi\\\"\"]", "unknown field");
+    text("empty unknown name", spliced("\"answer\": \"B\"", "\"\": 1, \"answer\": \"B\""), kSingle + "[\"\"]",
+         "unknown field");
+
+    // Numbers: every id fits the program's 32 bits, and none is ever rounded.
+    row("tree id above 32 bits", treeIds({1, 2, 3, 4, 5, 2147483648}), "tree[1].id",
+        "2147483648 is out of range: must be 1 to 2147483647");
+    row("question id above 2^53", set(kSingle + ".id", QJsonValue(qint64(9007199254740993))), kSingle + ".id",
+        "9007199254740993 is out of range");
+    text("whole number beyond 64 bits",
+         spliced("\"examSettings\": [2,", "\"examSettings\": [18446744073709551616,"), "examSettings[0]",
+         "too large to be read exactly");
+    text("large number with an exponent",
+         spliced("\"examSettings\": [2,", "\"examSettings\": [9.007199254740993e15,"), "examSettings[0]",
+         "2^53 or more");
+    text("number beyond double", spliced("\"examSettings\": [2,", "\"examSettings\": [1e400,"),
+         "examSettings[0]", "number out of range");
+    row("qtype id above 32 bits", set("qtypes[0].id", QJsonValue(qint64(4294967299))), "qtypes[0].id",
+        "out of range");
+
+    // Question types the page shows and grades.
+    row("type code 0", set("qtypes[0].code", 0), "qtypes[0].code", "must be 1 to 9");
+    row("type code 10", set("qtypes[3].code", 10), "qtypes[3].code", "must be 1 to 9");
+
+    // The tree: three levels with at least one chapter.
+    row("empty tree", set("tree", QJsonArray()), "tree", "no chapter");
+    row("roots only",
+        set("tree", QJsonArray{QJsonObject{{"name", "基础知识"}}, QJsonObject{{"name", "相关"}}}), "tree",
+        "no chapter");
+    row("roots and sections only",
+        set("tree", QJsonArray{QJsonObject{{"name", "基础知识"},
+                                           {"children", QJsonArray{QJsonObject{{"name", "第一篇"}}}}}}),
+        "tree", "no chapter");
+
+    // Limits.
+    row("text above the limit", set(kSingle + ".content", QString(tools::kMaxTextLength + 1, u'字')),
+        kSingle + ".content", "a text of 100001 characters is too long (at most 100000)");
+    row("option text above the limit", set(kSingle + ".options[2]", QString(tools::kMaxTextLength + 1, u'x')),
+        kSingle + ".options[2]", "too long");
+    row("name above the limit", set("subject.name", QString(tools::kMaxTextLength + 1, u'x')), "subject.name",
+        "too long");
+
+    // Pictures stay inside their folder and clear of the program's own files.
+    row("picture named like the page file", set(kSingle + ".picture", "ty.html"), kSingle + ".picture",
+        "must be a picture file", {"ty.html"});
+    row("picture named like the program", set(kSingle + ".picture", "quorvex"), kSingle + ".picture",
+        "must be a picture file", {"quorvex"});
+    row("picture in Data", set(kSingle + ".picture", "Data/med.png"), kSingle + ".picture", "Data/",
+        {"Data/med.png"});
+    row("picture in data, other case", set(kSingle + ".picture", "data/x.png"), kSingle + ".picture", "Data/",
+        {"data/x.png"});
+    row("picture in the help", set(kSingle + ".picture", "help/a.png"), kSingle + ".picture", "help/",
+        {"help/a.png"});
+    row("picture named like a button picture", set(kSingle + ".picture", "tp/KSTK-1.JPG"),
+        kSingle + ".picture", "button pictures", {"tp/KSTK-1.JPG"});
+    row("picture name with a quote", set(kSingle + ".picture", "a\" onerror=\"x.png"), kSingle + ".picture",
+        "may not hold", {"a\" onerror=\"x.png"});
+    row("picture name not plain", set(kSingle + ".picture", "./pictures/../a.png"), kSingle + ".picture",
+        "written plainly, as \"a.png\"", {"a.png"});
+    row("picture linked outside the folder", set(kSingle + ".picture", "p/out.png"), kSingle + ".picture",
+        "leads outside", {"../outside.png", "p/out.png->../../outside.png"});
+    row("absolute picture", set(kSingle + ".picture", "/etc/hostname.png"), kSingle + ".picture",
+        "relative path");
+    row("SVG picture with a script", set(kSingle + ".picture", "p/bad.svg"), kSingle + ".picture",
+        "active content", {"p/bad.svg"});
+
+    // Markup of the texts: what formats stays, what runs is refused.
+    row("event handler on a picture",
+        set(kSingle + ".content", "题干<img src=\"p/a.png\" onerror=\"location.href='http://scbt1/'\">"),
+        kSingle + ".content", "event-handler attribute onerror on <img>", {"p/a.png"});
+    row("event handler in capitals", set(kSingle + ".explain", "<B ONMOUSEOVER=alert(1)>x</B>"),
+        kSingle + ".explain", "event-handler attribute onmouseover");
+    row("event handler after a slash", set(kMultiple + ".options[1]", "<img/src=\"p/a.png\"/onload=x>"),
+        kMultiple + ".options[1]", "event-handler attribute onload", {"p/a.png"});
+    row("event handler right after a quoted value",
+        set(kSingle + ".content", "<span title=\"a\"onclick=\"x\">"), kSingle + ".content",
+        "event-handler attribute onclick");
+    row("script element", set(kCase + ".content", "病例<script>fetch('Data/med.mdb')</script>"),
+        kCase + ".content", "element <script> is not allowed");
+    row("iframe", set(kShared + ".content", "<iframe src=\"Data/med.mdb\"></iframe>"), kShared + ".content",
+        "element <iframe>");
+    row("link", set(kSingle + ".content", "<a href=\"http://scbt1/\">x</a>"), kSingle + ".content",
+        "element <a>");
+    row("svg inline", set(kSingle + ".content", "<svg><script>x</script></svg>"), kSingle + ".content",
+        "element <svg>");
+    row("script address", set(kSingle + ".content", "<img src=\"javascript:alert(1)\">"),
+        kSingle + ".content", "script address");
+    row("data address", set(kSingle + ".content", "<img src=\"data:image/svg+xml,<svg onload=x>\">"),
+        kSingle + ".content", "data address");
+    row("remote picture", set(kSingle + ".content", "<img src=\"http://example.invalid/x.png\">"),
+        kSingle + ".content", "must name a picture file of the bank");
+    row("picture that is not there", set(kSingle + ".content", "<img src=\"p/none.png\">"),
+        kSingle + ".content", "does not exist");
+    row("style loading an address",
+        set(kSingle + ".content", "<span style=\"background:url(Data/med.mdb)\">x</span>"),
+        kSingle + ".content", "url(");
+    row("style in escapes", set(kSingle + ".content", "<span style=\"background:u\\72l(x)\">x</span>"),
+        kSingle + ".content", "\\");
+    row("id attribute", set(kSingle + ".content", "<span id=\"fan1\">x</span>"), kSingle + ".content",
+        "attribute id on <span>");
+    row("comment", set(kSingle + ".content", "a<!-- x -->b"), kSingle + ".content", "comments");
+    row("tag left open", set(kSingle + ".content", "a<b title=\"x"), kSingle + ".content", "not closed");
+    row("markup in a type title", set("qtypes[0].title", "<img src=x onerror=alert(1)>"), "qtypes[0].title",
+        "event-handler");
     row("wrong format", set("format", "quorvex-bank/2"), "format", "wrong format");
     row("missing subject name", set("subject.name", QJsonValue::Null), "subject.name", "missing");
     row("count as a number", set("subject.count", 8), "subject.count", "text");
@@ -242,7 +414,7 @@ void TestBankTool::refusedSource_data() {
         "inside the source's folder");
     row("id on one tree node only", set("tree[1].id", 7), "tree[0]", "all or none");
     row("duplicate tree ids", treeIds({1, 2, 3, 4, 5, 3}), "tree[1].id", "duplicate id 3");
-    row("tree id 0", treeIds({1, 2, 3, 4, 5, 0}), "tree[1].id", "positive");
+    row("tree id 0", treeIds({1, 2, 3, 4, 5, 0}), "tree[1].id", "out of range: must be 1 to 2147483647");
 }
 
 // Each refused source names the place and the reason, and neither check nor build writes anything.
@@ -251,10 +423,15 @@ void TestBankTool::refusedSource() {
     QFETCH(QByteArray, replacement);
     QFETCH(QString, path);
     QFETCH(QString, reason);
+    QFETCH(QStringList, files);
 
     QTemporaryDir dir;
     const QString source = dir.filePath(QStringLiteral("src/bank.json"));
-    writeFile(source, replacement.isEmpty() ? withEdits(testing::smallBankJson(), edits) : replacement);
+    writeFile(source, replacement.isEmpty() && !edits.isEmpty() ? withEdits(testing::smallBankJson(), edits)
+                                                                : replacement);
+    createFiles(dir.filePath(QStringLiteral("src")), files);
+    writeFile(dir.filePath(QStringLiteral("src/p/bad.svg")),
+              "<svg xmlns=\"http://www.w3.org/2000/svg\"><script>fetch('x')</script></svg>");
 
     const ToolRun check = runTool({QStringLiteral("check"), source});
     QCOMPARE(check.exitCode, int(tools::kExitFailed));
@@ -280,6 +457,84 @@ void TestBankTool::refusedSource() {
                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList{QStringLiteral("med.mdb")});
     QCOMPARE(QDir(existing).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{QStringLiteral("Data")});
+}
+
+// A source above the limit is refused as a whole, without being read into memory.
+void TestBankTool::oversizedSource() {
+    QTemporaryDir dir;
+    const QString source = dir.filePath(QStringLiteral("bank.json"));
+    QFile file(source);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.resize(tools::kMaxSourceBytes + 1));
+    file.close();
+    const ToolRun check = runTool({QStringLiteral("check"), source});
+    QCOMPARE(check.exitCode, int(tools::kExitFailed));
+    QVERIFY2(
+        check.err.startsWith(tools::kDocumentPath + QStringLiteral(": the source is 134217729 bytes, more "
+                                                                   "than the 128 MB")),
+        qPrintable(check.err));
+}
+
+// The markup the bank needs passes: formatting, tables and a picture of the bank, which build copies.
+void TestBankTool::acceptedMarkup() {
+    QTemporaryDir dir;
+    const QString source = dir.filePath(QStringLiteral("src/bank.json"));
+    const QString content = QStringLiteral(
+        "<p>H<sub>2</sub>O 与 CO<sup>2</sup>，<b>粗</b><i>斜</i><u>线</u><br/><span style=\"color:red\">红"
+        "</span> 5<6 且 a < b</p><table border=\"1\" cellpadding=2><tr><th colspan=\"2\">表</th></tr><tr>"
+        "<td>1</td><td><img src=\"pictures/表图.png\" width=\"40\" alt=\"图\"></td></tr></table>");
+    writeFile(source, withEdits(testing::smallBankJson(),
+                                {{kSingle + QStringLiteral(".content"), content},
+                                 {kShared + QStringLiteral(".content"), "<IMG SRC='pictures/b.png'>"}}));
+    writeFile(dir.filePath(QStringLiteral("src/pictures/表图.png")), "table picture");
+    writeFile(dir.filePath(QStringLiteral("src/pictures/b.png")), "shared picture");
+
+    const ToolRun check = runTool({QStringLiteral("check"), source});
+    QVERIFY2(check.exitCode == tools::kExitOk, qPrintable(check.err));
+    const QString folder = dir.filePath(QStringLiteral("program"));
+    const ToolRun build = runTool({QStringLiteral("build"), source, QStringLiteral("-o"), folder});
+    QVERIFY2(build.exitCode == tools::kExitOk, qPrintable(build.err));
+    QCOMPARE(readFile(folder + QStringLiteral("/pictures/表图.png")), QByteArray("table picture"));
+    QCOMPARE(readFile(folder + QStringLiteral("/pictures/b.png")), QByteArray("shared picture"));
+    QCOMPARE(rows(folder + QStringLiteral("/Data/med.mdb"), "select content from question where id=1"),
+             (QList<QStringList>{{content}}));
+}
+
+// A build that fails after the checks passed (here a picture whose place is taken by a folder) leaves the
+// output folder exactly as it was: the old bank, no picture copied before the failure, no working files.
+void TestBankTool::failedBuildChangesNothing() {
+    QTemporaryDir dir;
+    const QString source = dir.filePath(QStringLiteral("src/bank.json"));
+    writeFile(source, withEdits(testing::smallBankJson(),
+                                {{kSingle + QStringLiteral(".picture"), "pictures/a.png"},
+                                 {kMultiple + QStringLiteral(".picture"), "pictures/b.png"}}));
+    writeFile(dir.filePath(QStringLiteral("src/pictures/a.png")), "new a");
+    writeFile(dir.filePath(QStringLiteral("src/pictures/b.png")), "new b");
+    const QString folder = dir.filePath(QStringLiteral("program"));
+    writeFile(folder + QStringLiteral("/Data/med.mdb"), "old bank");
+    QVERIFY(QDir().mkpath(folder + QStringLiteral("/pictures/b.png/in the way")));
+
+    const ToolRun build = runTool({QStringLiteral("build"), source, QStringLiteral("-o"), folder});
+    QCOMPARE(build.exitCode, int(tools::kExitFailed));
+    QVERIFY2(build.err.contains(QStringLiteral("pictures/b.png")), qPrintable(build.err));
+    QCOMPARE(readFile(folder + QStringLiteral("/Data/med.mdb")), QByteArray("old bank"));
+    QVERIFY(!QFileInfo::exists(folder + QStringLiteral("/pictures/a.png")));
+    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             (QStringList{QStringLiteral("Data"), QStringLiteral("pictures")}));
+    QCOMPARE(QDir(folder + QStringLiteral("/Data"))
+                 .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{QStringLiteral("med.mdb")});
+
+    // A failure while moving into place takes back what was already moved: here the picture went in
+    // before a file was found where the Data folder goes.
+    const QString blocked = dir.filePath(QStringLiteral("blocked"));
+    writeFile(blocked + QStringLiteral("/Data"), "a file where the Data folder goes");
+    writeFile(source, withEdits(testing::smallBankJson(),
+                                {{kSingle + QStringLiteral(".picture"), "pictures/a.png"}}));
+    QCOMPARE(runTool({QStringLiteral("build"), source, QStringLiteral("-o"), blocked}).exitCode,
+             int(tools::kExitFailed));
+    QCOMPARE(readFile(blocked + QStringLiteral("/Data")), QByteArray("a file where the Data folder goes"));
+    QCOMPARE(QDir(blocked).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList{QStringLiteral("Data")});
 }
 
