@@ -302,11 +302,14 @@ class TestMainWindow : public QObject {
         QTest::addColumn<int>("nodes");
         QTest::addColumn<QString>("nodeTwo");
         QTest::newRow("no roots") << mainBank() << QStringLiteral("update tree set code=0") << 0 << QString();
-        QTest::newRow("one root") << bankJson({node(1, QStringLiteral("内科学"), {})}) << QString() << 1
+        // The bank tool builds only trees with a chapter; smaller trees are cut from one.
+        const QByteArray oneChapter =
+            bankJson({node(1, QStringLiteral("内科学"),
+                           {node(2, QStringLiteral("基础知识"), {chapter(3, QStringLiteral("第一章"))})})});
+        QTest::newRow("one root") << oneChapter << QStringLiteral("delete from tree where id<>1") << 1
                                   << QString();
         QTest::newRow("root and empty section")
-            << bankJson({node(1, QStringLiteral("内科学"), {node(2, QStringLiteral("基础知识"), {})})})
-            << QString() << 2 << QString();
+            << oneChapter << QStringLiteral("delete from tree where id=3") << 2 << QString();
         QTest::newRow("first section empty: the next section")
             << bankJson({node(1, QStringLiteral("内科学"),
                               {node(2, QStringLiteral("基础知识"), {}),
@@ -314,8 +317,9 @@ class TestMainWindow : public QObject {
             << QString() << 4 << QStringLiteral("专业知识");
         QTest::newRow("roots without sections: the third root")
             << bankJson({node(1, QStringLiteral("甲"), {}), node(2, QStringLiteral("乙"), {}),
-                         node(3, QStringLiteral("丙"), {})})
-            << QString() << 3 << QStringLiteral("丙");
+                         node(3, QStringLiteral("丙"),
+                              {node(4, QStringLiteral("基础知识"), {chapter(5, QStringLiteral("第一章"))})})})
+            << QStringLiteral("delete from tree where id>3") << 3 << QStringLiteral("丙");
     }
     void activationOnSmallTrees() {
         QFETCH(QByteArray, bank);
