@@ -116,7 +116,7 @@ MainWindow::MainWindow(const QString& programFolder, const QString& dataFolder, 
     // program (a dialog, the result window), not when the user returns from another application.
     connect(qApp, &QGuiApplication::focusWindowChanged, this, &MainWindow::noteFocusWindow);
 
-    wrongBankManager_ = new practice::WrongBankManager(dataFolder_, this);
+    wrongBankManager_ = new practice::WrongBankManager(dataFolder_, dialogs_, this);
     examSettingsDialog_ = new examroom::ExamSettingsDialog(this);
     backupDialog_ = new maintenance::BackupDialog(dataFolder_, dialogs_, this);
     restoreDialog_ = new maintenance::RestoreDialog(dataFolder_, dialogs_, this);

@@ -5,7 +5,9 @@
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <exception>
 
+#include "mainwindow/user_dialogs.h"
 #include "store/connection.h"
 #include "store/query.h"
 
@@ -32,8 +34,9 @@ QPushButton* stripButton(const QString& caption, const QString& objectName, QWid
 
 }  // namespace
 
-WrongBankManager::WrongBankManager(const QString& programFolder, QWidget* parent)
+WrongBankManager::WrongBankManager(const QString& programFolder, UserDialogs& dialogs, QWidget* parent)
     : QDialog(parent),
+      dialogs_(dialogs),
       connection_(std::make_unique<store::Connection>(store::connectionStringFor(programFolder))),
       list_(new QTreeWidget(this)) {
     setObjectName(QStringLiteral("WrongBankManager"));
@@ -90,16 +93,57 @@ void WrongBankManager::showEvent(QShowEvent* event) {
 }
 
 void WrongBankManager::closeEvent(QCloseEvent* event) {
-    connection_->close();
+    closeConnection();
     QDialog::closeEvent(event);
 }
 
 void WrongBankManager::done(int result) {
-    connection_->close();
+    closeConnection();
     QDialog::done(result);
 }
 
+void WrongBankManager::closeConnection() {
+    try {
+        connection_->close();
+    } catch (const std::exception&) {
+        // Closing is the last thing done with the connection; there is nothing left to save.
+    }
+}
+
+template <typename Work>
+void WrongBankManager::guarded(Work&& work) {
+    try {
+        work();
+    } catch (const std::exception& error) {
+        failWith(QString::fromUtf8(error.what()));
+    }
+}
+
+void WrongBankManager::failWith(const QString& message) {
+    closeConnection();
+    if (failing_) {
+        return;
+    }
+    failing_ = true;
+    // Queued: a failure while the dialog is being shown comes before its modal loop runs, and closing
+    // it then would leave that loop running for a hidden dialog.
+    QMetaObject::invokeMethod(
+        this,
+        [this, message] {
+            if (isVisible()) {
+                reject();
+            }
+            failing_ = false;
+            dialogs_.showMessage(parentWidget(), message, QString(), UserDialogs::Icon::Warning);
+        },
+        Qt::QueuedConnection);
+}
+
 void WrongBankManager::loadList() {
+    guarded([this] { readList(); });
+}
+
+void WrongBankManager::readList() {
     connection_->close();
     connection_->open();
     store::Query source(*connection_);
@@ -131,22 +175,24 @@ void WrongBankManager::invertSelection() {
 }
 
 void WrongBankManager::removeTicked() {
-    if (!connection_->isOpen()) {
-        connection_->open();
-    }
-    store::Query source(*connection_);
-    source.setSql(kSourceSql);
-    source.open();
-    for (; !source.eof(); source.next()) {
-        // Item i stands for row i + 1 of the source query.
-        QTreeWidgetItem* item = list_->topLevelItem(source.recNo() - 1);
-        if (item != nullptr && item->checkState(0) == Qt::Checked) {
-            source.edit();
-            source.fieldByName(QStringLiteral("ct")).setAsString(QString());
-            source.post();
+    guarded([this] {
+        if (!connection_->isOpen()) {
+            connection_->open();
         }
-    }
-    loadList();
+        store::Query source(*connection_);
+        source.setSql(kSourceSql);
+        source.open();
+        for (; !source.eof(); source.next()) {
+            // Item i stands for row i + 1 of the source query.
+            QTreeWidgetItem* item = list_->topLevelItem(source.recNo() - 1);
+            if (item != nullptr && item->checkState(0) == Qt::Checked) {
+                source.edit();
+                source.fieldByName(QStringLiteral("ct")).setAsString(QString());
+                source.post();
+            }
+        }
+        readList();
+    });
 }
 
 }  // namespace quorvex::practice

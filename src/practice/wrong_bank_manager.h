@@ -7,6 +7,10 @@
 class QTreeWidget;
 class QPushButton;
 
+namespace quorvex {
+class UserDialogs;
+}
+
 namespace quorvex::store {
 class Connection;
 }
@@ -16,10 +20,13 @@ namespace quorvex::practice {
 // The wrong-question bank manager: lists the questions whose ct is "1", in id order, with a check box
 // each, and takes the ticked ones out of the bank (ct cleared; ct1 and the question stay). List item i
 // stands for row i + 1 of the source query; the list is never sorted.
+//
+// A database error closes the manager (also from inside its modal loop) and then shows the error's
+// message through `dialogs`, so that the window under it is usable again.
 class WrongBankManager : public QDialog {
     Q_OBJECT
   public:
-    explicit WrongBankManager(const QString& programFolder, QWidget* parent = nullptr);
+    WrongBankManager(const QString& programFolder, UserDialogs& dialogs, QWidget* parent = nullptr);
     ~WrongBankManager() override;
 
     QTreeWidget* list() const { return list_; }
@@ -36,8 +43,18 @@ class WrongBankManager : public QDialog {
     void done(int result) override;
 
   private:
+    // Runs one piece of database work; on an error closes the manager and reports it.
+    template <typename Work>
+    void guarded(Work&& work);
+    void failWith(const QString& message);
+    // Reads the bank into the list; throws on a database error.
+    void readList();
+    void closeConnection();
+
+    UserDialogs& dialogs_;
     std::unique_ptr<store::Connection> connection_;
     QTreeWidget* list_;
+    bool failing_ = false;
 };
 
 }  // namespace quorvex::practice

@@ -1,7 +1,11 @@
+#include <QApplication>
+#include <QPushButton>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QtTest>
 
 #include "practice/wrong_bank_manager.h"
+#include "scripted_dialogs.h"
 #include "store/connection.h"
 #include "store/query.h"
 #include "test_program_folder.h"
@@ -9,6 +13,7 @@
 using quorvex::practice::WrongBankManager;
 using quorvex::store::Connection;
 using quorvex::store::Query;
+using quorvex::testing::ScriptedDialogs;
 using quorvex::testing::TestProgramFolder;
 
 namespace {
@@ -46,13 +51,14 @@ class TestWrongBankManager : public QObject {
   private Q_SLOTS:
     void listsTheBankInIdOrder() {
         TestProgramFolder folder(quorvex::testing::smallBankJson());
+        ScriptedDialogs dialogs;
         Connection connection(quorvex::store::connectionStringFor(folder.path()));
         const QVector<qint64> all = questionIds(connection, {});
         QVERIFY(all.size() >= 4);
         // Marked out of order, listed in id order.
         mark(connection, {all[3], all[0], all[2]}, QStringLiteral("ct"));
 
-        WrongBankManager manager(folder.path());
+        WrongBankManager manager(folder.path(), dialogs);
         manager.show();
         QTreeWidget* list = manager.list();
         QCOMPARE(list->topLevelItemCount(), 3);
@@ -68,10 +74,11 @@ class TestWrongBankManager : public QObject {
 
     void selectAllAndInvert() {
         TestProgramFolder folder(quorvex::testing::smallBankJson());
+        ScriptedDialogs dialogs;
         Connection connection(quorvex::store::connectionStringFor(folder.path()));
         const QVector<qint64> all = questionIds(connection, {});
         mark(connection, all.mid(0, 3), QStringLiteral("ct"));
-        WrongBankManager manager(folder.path());
+        WrongBankManager manager(folder.path(), dialogs);
         manager.show();
         QTreeWidget* list = manager.list();
         list->topLevelItem(1)->setCheckState(0, Qt::Checked);
@@ -93,12 +100,13 @@ class TestWrongBankManager : public QObject {
     void removeTakesOnlyTheTickedRowsOut() {
         QFETCH(QVector<bool>, ticked);
         TestProgramFolder folder(quorvex::testing::smallBankJson());
+        ScriptedDialogs dialogs;
         Connection connection(quorvex::store::connectionStringFor(folder.path()));
         const QVector<qint64> bank = questionIds(connection, {}).mid(0, 4);
         mark(connection, bank, QStringLiteral("ct"));
         mark(connection, bank, QStringLiteral("ct1"));
 
-        WrongBankManager manager(folder.path());
+        WrongBankManager manager(folder.path(), dialogs);
         manager.show();
         QTreeWidget* list = manager.list();
         for (int i = 0; i < ticked.size(); ++i) {
@@ -120,7 +128,8 @@ class TestWrongBankManager : public QObject {
 
     void emptyBank() {
         TestProgramFolder folder(quorvex::testing::smallBankJson());
-        WrongBankManager manager(folder.path());
+        ScriptedDialogs dialogs;
+        WrongBankManager manager(folder.path(), dialogs);
         manager.show();
         QCOMPARE(manager.list()->topLevelItemCount(), 0);
         manager.selectAll();
@@ -130,15 +139,78 @@ class TestWrongBankManager : public QObject {
 
     void reloadsOnEveryShowing() {
         TestProgramFolder folder(quorvex::testing::smallBankJson());
+        ScriptedDialogs dialogs;
         Connection connection(quorvex::store::connectionStringFor(folder.path()));
         const QVector<qint64> all = questionIds(connection, {});
-        WrongBankManager manager(folder.path());
+        WrongBankManager manager(folder.path(), dialogs);
         manager.show();
         QCOMPARE(manager.list()->topLevelItemCount(), 0);
         manager.accept();
         mark(connection, {all[1]}, QStringLiteral("ct"));
         manager.show();
         QCOMPARE(manager.list()->topLevelItemCount(), 1);
+    }
+
+    // A database error, on showing or on "删除", closes the modal manager with the engine's message and
+    // leaves no modal window behind; once the bank is sound again the manager shows it as before.
+    void databaseErrorClosesTheManager_data() {
+        QTest::addColumn<bool>("failOnRemove");
+        QTest::newRow("error while the list loads") << false;
+        QTest::newRow("error while ticked questions are taken out") << true;
+    }
+    void databaseErrorClosesTheManager() {
+        QFETCH(bool, failOnRemove);
+        TestProgramFolder folder(quorvex::testing::smallBankJson());
+        ScriptedDialogs dialogs;
+        Connection connection(quorvex::store::connectionStringFor(folder.path()));
+        const QVector<qint64> all = questionIds(connection, {});
+        mark(connection, all.mid(0, 2), QStringLiteral("ct"));
+        // Without the table the bank's query names, every statement of the manager fails.
+        const auto breakBank = [&connection] {
+            connection.execute(QStringLiteral("alter table question rename to question_gone"));
+            connection.close();
+        };
+        if (!failOnRemove) {
+            breakBank();
+        }
+
+        QWidget owner;
+        owner.show();
+        WrongBankManager manager(folder.path(), dialogs, &owner);
+        if (failOnRemove) {
+            QTimer::singleShot(0, &manager, [&] {
+                QCOMPARE(manager.list()->topLevelItemCount(), 2);
+                manager.list()->topLevelItem(0)->setCheckState(0, Qt::Checked);
+                breakBank();
+                auto* remove = manager.findChild<QPushButton*>(QStringLiteral("removeButton"));
+                QVERIFY(remove != nullptr);
+                QCOMPARE(remove->text(), QStringLiteral("删除"));
+                remove->click();
+            });
+        }
+        // Should the manager stay open, this ends its modal loop and the test fails below.
+        bool stuck = false;
+        QTimer::singleShot(10000, &manager, [&] {
+            stuck = true;
+            manager.reject();
+        });
+        const int result = manager.exec();
+        QVERIFY2(!stuck, "the manager stayed open after the database error");
+        QCOMPARE(result, int(QDialog::Rejected));
+        QVERIFY(!manager.isVisible());
+        QTRY_COMPARE_WITH_TIMEOUT(dialogs.entries.size(), 1, 5000);
+        QVERIFY2(dialogs.entries[0].text.contains(QStringLiteral("question")),
+                 qPrintable(dialogs.entries[0].text));
+        QCOMPARE(dialogs.entries[0].icon, ScriptedDialogs::Icon::Warning);
+        QCOMPARE(QApplication::activeModalWidget(), nullptr);
+
+        connection.execute(QStringLiteral("alter table question_gone rename to question"));
+        connection.close();
+        dialogs.clear();
+        manager.show();
+        QCOMPARE(manager.list()->topLevelItemCount(), 2);  // nothing was taken out
+        QVERIFY(dialogs.entries.isEmpty());
+        manager.accept();
     }
 };
 
