@@ -67,6 +67,7 @@ void ResultReport::buildScoreSheet() {
         // The table goes in as one fragment: rows appended on their own would land outside it.
         view->appendFragments({scoreSheetHeading(), scoreSheetTable(rows)});
         view->flush();
+        resultWindow_->fitToSheet();
         connection.close();
         sheetTimer_.stop();
         window_.showAllAnswers();

@@ -1,6 +1,8 @@
 #include "practice/result_window.h"
 
 #include <QEvent>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QShowEvent>
 
 #include "mainwindow/picture_button.h"
@@ -18,6 +20,15 @@ constexpr int kCloseLeft = 696;
 constexpr int kCloseWidth = 105;
 constexpr int kCloseHeight = 33;
 
+// The height the page needs to show its last element whole, with the page's bottom margins, in CSS
+// pixels (the view's zoom is 1).
+const QString kSheetHeightScript = QStringLiteral(
+    "(function(){var b=document.body;var last=b&&b.lastElementChild;if(!last){return 0;}"
+    "var bs=getComputedStyle(b);"
+    "return Math.ceil(last.getBoundingClientRect().bottom+window.scrollY+"
+    "parseFloat(getComputedStyle(last).marginBottom)+parseFloat(bs.paddingBottom)+"
+    "parseFloat(bs.borderBottomWidth)+parseFloat(bs.marginBottom));})()");
+
 }  // namespace
 
 ResultWindow::ResultWindow(const QString& programFolder, QWidget* parent)
@@ -31,16 +42,14 @@ ResultWindow::ResultWindow(const QString& programFolder, QWidget* parent)
     pageView_->setObjectName(QStringLiteral("resultPageView"));
     pageView_->setContentRoot(programFolder);
     pageView_->setCursor(Qt::PointingHandCursor);
-    pageView_->setGeometry(0, 0, kWidth, kHeight - kStripHeight);
 
     auto* button = new mainwindow::PictureButton(programFolder + QStringLiteral("tp"),
                                                  QStringLiteral("gb-1.bmp"), QStringLiteral("gb-2.bmp"),
                                                  QStringLiteral("gb-3.bmp"), QStringLiteral("关闭"), this);
     button->setObjectName(QStringLiteral("closeResultButton"));
     button->setCursor(Qt::PointingHandCursor);
-    button->setGeometry(kCloseLeft, kHeight - kStripHeight + (kStripHeight - kCloseHeight) / 2, kCloseWidth,
-                        kCloseHeight);
     closeButton_ = button;
+    setPageHeight(kHeight - kStripHeight);
     connect(button, &QAbstractButton::clicked, this, &QDialog::reject);
 }
 
@@ -55,11 +64,54 @@ bool ResultWindow::event(QEvent* event) {
 }
 
 void ResultWindow::showEvent(QShowEvent* event) {
-    if (!event->spontaneous() && parentWidget() != nullptr) {
-        const QWidget* owner = parentWidget()->window();
-        move(owner->geometry().center() - QPoint(width() / 2, height() / 2));
+    if (!event->spontaneous()) {
+        placeOverOwner();
     }
     QDialog::showEvent(event);
+}
+
+void ResultWindow::fitToSheet() {
+    bool measured = false;
+    const int sheetHeight = pageView_->runScript(kSheetHeightScript).toInt(&measured);
+    if (!measured) {
+        return;
+    }
+    const QScreen* shownOn = screen() != nullptr ? screen() : QGuiApplication::primaryScreen();
+    int pageHeight = qMax(kHeight - kStripHeight, sheetHeight);
+    if (shownOn != nullptr) {
+        // The title bar and borders the window system adds count against the screen as well.
+        const int frame = qMax(0, frameGeometry().height() - geometry().height());
+        pageHeight = qMin(pageHeight, shownOn->availableGeometry().height() - frame - kStripHeight);
+    }
+    pageHeight = qMax(kHeight - kStripHeight, pageHeight);
+    if (pageHeight + kStripHeight == height()) {
+        return;
+    }
+    setPageHeight(pageHeight);
+    placeOverOwner();
+}
+
+void ResultWindow::setPageHeight(int height) {
+    setFixedSize(kWidth, height + kStripHeight);
+    pageView_->setGeometry(0, 0, kWidth, height);
+    closeButton_->setGeometry(kCloseLeft, height + (kStripHeight - kCloseHeight) / 2, kCloseWidth,
+                              kCloseHeight);
+}
+
+void ResultWindow::placeOverOwner() {
+    // move() places the outer frame; before the first showing the frame is not known yet.
+    const QSize outer = frameGeometry().size().expandedTo(size());
+    QPoint topLeft = pos();
+    if (parentWidget() != nullptr) {
+        const QWidget* owner = parentWidget()->window();
+        topLeft = owner->geometry().center() - QPoint(outer.width() / 2, outer.height() / 2);
+    }
+    // Centred on the main window, but never past the screen's top or bottom.
+    if (const QScreen* shownOn = screen() != nullptr ? screen() : QGuiApplication::primaryScreen()) {
+        const QRect area = shownOn->availableGeometry();
+        topLeft.setY(qMax(area.top(), qMin(topLeft.y(), area.bottom() + 1 - outer.height())));
+    }
+    move(topLeft);
 }
 
 }  // namespace quorvex::practice

@@ -12,7 +12,8 @@ class PageView;
 namespace quorvex::practice {
 
 // The result window ("测试结果"): a page view for the score sheet above a strip with the close button.
-// Fixed size, centred on its parent when shown. Created anew for every report.
+// Fixed size, centred on its parent when shown, grown to a sheet taller than its usual height. Created
+// anew for every report.
 class ResultWindow : public QDialog {
     Q_OBJECT
   public:
@@ -21,6 +22,10 @@ class ResultWindow : public QDialog {
 
     study::PageView* pageView() const { return pageView_; }
     QAbstractButton* closeButton() const { return closeButton_; }
+
+    // Sizes the window to the sheet now on its page: never below the usual size, as tall as the sheet
+    // needs up to the screen's height; only a sheet taller than the screen scrolls.
+    void fitToSheet();
 
   Q_SIGNALS:
     // Every time the window becomes the active window (the sheet is built after each).
@@ -31,6 +36,9 @@ class ResultWindow : public QDialog {
     void showEvent(QShowEvent* event) override;
 
   private:
+    void placeOverOwner();
+    void setPageHeight(int height);
+
     study::PageView* pageView_ = nullptr;
     QAbstractButton* closeButton_ = nullptr;
 };

@@ -86,6 +86,27 @@ QByteArray bank() {
         .toUtf8();
 }
 
+// Chapter 3 (node 2) with one single-answer group of each of `types` type titles, one question each.
+QByteArray manyTypesBank(int types) {
+    QStringList qtypes;
+    QStringList groups;
+    for (int t = 1; t <= types; ++t) {
+        qtypes << QStringLiteral(R"({"id": %1, "code": 1, "title": "第%1类单选题"})").arg(t);
+        groups << QStringLiteral(R"({"id": %1, "qtype": %2, "questions": [%3]})")
+                      .arg(100 + t)
+                      .arg(t)
+                      .arg(option(1000 + t, QStringLiteral("A")));
+    }
+    return QStringLiteral(R"({"format": "quorvex-bank/1",
+      "subject": {"name": "职业病", "code": "zyb", "count": "%1"},
+      "qtypes": [%2], "examSettings": [1, 1, 1, 1],
+      "tree": [{"id": 1, "name": "基础知识", "children": [{"id": 2, "name": "第一篇", "children": [
+        {"id": 3, "name": "第一章", "groups": [%3]}]}]}]})")
+        .arg(types)
+        .arg(qtypes.join(u','), groups.join(u','))
+        .toUtf8();
+}
+
 const QStringList kAllRight = {"101:B", "102:C",   "103:D", "111:ACE", "121:BD",
                                "131:A", "132:ABD", "141=C", "142=D",   "151=A"};
 
@@ -101,7 +122,7 @@ QStringList replaced(QStringList answers, const QString& entry, const QString& b
 
 // A program folder, the scripted dialogs and the main window on them, showing chapter 3.
 struct Session {
-    Session() : folder(bank()) {}
+    explicit Session(const QByteArray& source = bank()) : folder(source) {}
 
     MainWindow& show() {
         window = std::make_unique<MainWindow>(folder.path(), dialogs);
@@ -657,6 +678,67 @@ class TestPageGrading : public QObject {
 
         session.closeReport(UserDialogs::Answer::Yes);
         QCOMPARE(session.dialogs.entries.size(), 2);
+    }
+
+    // The window is as tall as its sheet: every type and the total show without scrolling. Only a
+    // sheet taller than the screen makes the window as tall as the screen and scrolls.
+    void sheetFitsItsContent_data() {
+        QTest::addColumn<int>("types");
+        QTest::addColumn<bool>("fitsScreen");
+        QTest::newRow("one type") << 1 << true;
+        QTest::newRow("five types") << 5 << true;
+        QTest::newRow("seven types") << 7 << true;
+        QTest::newRow("forty types: taller than the screen") << 40 << false;
+    }
+    void sheetFitsItsContent() {
+        QFETCH(int, types);
+        QFETCH(bool, fitsScreen);
+        Session session(manyTypesBank(types));
+        MainWindow& window = session.show();
+        ResultWindow* resultWindow = session.handInAndWaitForSheet();
+        QVERIFY(resultWindow != nullptr);
+        const QStringList cells = resultCells(resultWindow);
+        QCOMPARE(cells.size(), types + 2);
+        QCOMPARE(cells.last(), QStringLiteral("合  计|%1|0|%1|0|0%").arg(types));
+
+        const QRect screen = resultWindow->screen()->availableGeometry();
+        // Top to bottom on the screen (the test screen is narrower than the window).
+        const QRect frame = resultWindow->frameGeometry();
+        QVERIFY2(frame.top() >= screen.top() && frame.bottom() <= screen.bottom(),
+                 qPrintable(QStringLiteral("window from %1 to %2 on a screen from %3 to %4")
+                                .arg(frame.top())
+                                .arg(frame.bottom())
+                                .arg(screen.top())
+                                .arg(screen.bottom())));
+        QCOMPARE(resultWindow->frameGeometry().center().x(), window.frameGeometry().center().x());
+        const int height = resultWindow->height();
+        QCOMPARE(resultWindow->width(), 915);
+        QVERIFY(height >= 450);
+        QCOMPARE(resultWindow->pageView()->geometry(), QRect(0, 0, 915, height - 41));
+        QCOMPARE(resultWindow->closeButton()->geometry(), QRect(696, height - 37, 105, 33));
+        QCOMPARE(resultWindow->closeButton()->text(), QStringLiteral("关闭"));
+
+        // [scrollable height, visible height, bottom of the total row]
+        const QVariantList page =
+            resultWindow->pageView()
+                ->runScript(QStringLiteral("(function(){var rows=document.querySelectorAll('table tr');"
+                                           "return [document.documentElement.scrollHeight,window.innerHeight,"
+                                           "rows[rows.length-1].getBoundingClientRect().bottom];})()"))
+                .toList();
+        QCOMPARE(page.size(), 3);
+        const double scrollHeight = page.at(0).toDouble();
+        const double visibleHeight = page.at(1).toDouble();
+        const double totalBottom = page.at(2).toDouble();
+        if (fitsScreen) {
+            QVERIFY2(
+                scrollHeight <= visibleHeight,
+                qPrintable(QStringLiteral("scrolls: %1 px in %2 px").arg(scrollHeight).arg(visibleHeight)));
+            QVERIFY(totalBottom <= visibleHeight);
+        } else {
+            QCOMPARE(resultWindow->frameGeometry().height(), screen.height());
+            QVERIFY(scrollHeight > visibleHeight);
+        }
+        session.closeReport(UserDialogs::Answer::Yes);
     }
 };
 
