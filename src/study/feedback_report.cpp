@@ -30,4 +30,17 @@ QString feedbackInsertStatement() {
            QStringLiteral(") values (") + placeholders.join(QLatin1Char(',')) + QStringLiteral(")");
 }
 
+QString fitIntoLimit(const QString& incoming, qsizetype currentLength, qsizetype selectedLength,
+                     qsizetype limit) {
+    const qsizetype room = qMax<qsizetype>(0, limit - (currentLength - selectedLength));
+    if (incoming.size() <= room) {
+        return incoming;
+    }
+    qsizetype cut = room;
+    if (cut > 0 && incoming.at(cut - 1).isHighSurrogate()) {
+        --cut;
+    }
+    return incoming.left(cut);
+}
+
 }  // namespace quorvex::study

@@ -33,6 +33,19 @@ inline const QString kFeedbackWindowTitle = QStringLiteral("错题反馈");
 inline const QString kFeedbackSentMessage = QStringLiteral("您的问题已经反馈成功，谢谢您的反馈！");
 inline const QString kFeedbackFailedMessage = QStringLiteral("反馈失败！");
 
+// The description box takes at most this many characters (QChar units); a longer paste is cut.
+inline constexpr qsizetype kFeedbackDescriptionLimit = 2000;
+inline const QString kFeedbackDescriptionHint = QStringLiteral("（最多可输入2000字）");
+inline const QString kFeedbackDescriptionCutMessage =
+    QStringLiteral("附加说明最多可输入2000字，超出的部分没有输入。");
+inline const QString kFeedbackSendingMessage = QStringLiteral("正在发送反馈，请稍候……");
+
+// The part of `incoming` that fits into a box holding `currentLength` characters of which
+// `selectedLength` are about to be replaced, with room for `limit`: cut at the limit, never between the
+// two halves of a character outside the basic plane.
+QString fitIntoLimit(const QString& incoming, qsizetype currentLength, qsizetype selectedLength,
+                     qsizetype limit);
+
 // What the user reports about one question.
 struct FeedbackReport {
     QString subject = kFeedbackSubject;

@@ -1,17 +1,41 @@
 #include "study/feedback_sender.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QThread>
 #include <QVariant>
+#include <atomic>
+#include <utility>
 
 #include "study/feedback_report.h"
 
 namespace quorvex::study {
 
+namespace {
+
+// Workers still running, and whether the application is being torn down.
+std::atomic<int> workersRunning{0};
+std::atomic<bool> applicationLeaving{false};
+
+// Runs as the application object goes: gives running workers a moment to end, then leaves the rest
+// alone. A worker still waiting on its driver is never destroyed (that would abort); it touches nothing
+// shared once it wakes (see sendFeedbackRow), and ends with the process.
+void letWorkersGo() {
+    applicationLeaving = true;
+    const QDeadlineTimer deadline(2000);
+    while (workersRunning.load() > 0 && !deadline.hasExpired()) {
+        QThread::msleep(10);
+    }
+}
+
+}  // namespace
+
 bool sendFeedbackRow(const FeedbackSettings& settings, const QVariantList& values, QString* error) {
     // A fresh named connection per report: nothing is kept open between reports.
-    static int sendCount = 0;
+    static std::atomic<int> sendCount{0};
     const QString connectionName = QStringLiteral("quorvex-feedback-%1").arg(++sendCount);
     bool sent = false;
     QString problem;
@@ -46,11 +70,77 @@ bool sendFeedbackRow(const FeedbackSettings& settings, const QVariantList& value
             database.close();
         }
     }
-    QSqlDatabase::removeDatabase(connectionName);
+    // After the application object has gone the registry of connections may be gone too.
+    if (!applicationLeaving) {
+        QSqlDatabase::removeDatabase(connectionName);
+    }
     if (!sent && error != nullptr) {
         *error = redactPassword(problem, settings);
     }
     return sent;
+}
+
+// What the worker needs and what it finds; shared by the worker and the FeedbackSend that started it,
+// so either may end first.
+struct FeedbackSend::Job {
+    FeedbackSettings settings;
+    QVariantList values;
+    bool sent = false;
+    QString error;
+};
+
+FeedbackSend::FeedbackSend(FeedbackSettings settings, QVariantList values, QObject* parent)
+    : QObject(parent), settings_(std::move(settings)), values_(std::move(values)) {
+    deadline_.setSingleShot(true);
+    deadline_.setInterval(qMax(1, settings_.timeoutSeconds) * 1000);
+    connect(&deadline_, &QTimer::timeout, this, [this] {
+        finish(
+            false,
+            QStringLiteral("no answer from the feedback server within %1 s").arg(settings_.timeoutSeconds));
+    });
+}
+
+FeedbackSend::~FeedbackSend() = default;
+
+void FeedbackSend::start() {
+    if (current_) {
+        return;
+    }
+    static const bool exitHookAdded = [] {
+        qAddPostRoutine(letWorkersGo);
+        return true;
+    }();
+    Q_UNUSED(exitHookAdded);
+
+    // A job per start: a worker given up on keeps its own, and what it writes there is never read.
+    auto job = std::make_shared<Job>();
+    job->settings = settings_;
+    job->values = values_;
+    current_ = job;
+    ++workersRunning;
+    QThread* worker = QThread::create([job] {
+        job->sent = sendFeedbackRow(job->settings, job->values, &job->error);
+        --workersRunning;
+    });
+    worker->setObjectName(QStringLiteral("feedback-send"));
+    // The thread object is deleted only once its thread has ended, never while it waits on the driver.
+    connect(worker, &QThread::finished, worker, &QObject::deleteLater);
+    connect(worker, &QThread::finished, this, [this, job] {
+        if (job == current_) {
+            finish(job->sent, job->error);
+        }
+    });
+    deadline_.start();
+    worker->start();
+}
+
+void FeedbackSend::finish(bool sent, const QString& error) {
+    if (!current_) {
+        return;
+    }
+    current_.reset();
+    deadline_.stop();
+    Q_EMIT finished(sent, error);
 }
 
 }  // namespace quorvex::study

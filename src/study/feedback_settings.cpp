@@ -78,10 +78,13 @@ QString driverDatabaseName(const FeedbackSettings& settings) {
 QString driverConnectOptions(const FeedbackSettings& settings) {
     const QString seconds = QString::number(settings.timeoutSeconds);
     if (settings.driver == QLatin1String("QPSQL")) {
-        // libpq: the wait for the server, and the statement time-out the server enforces.
+        // libpq: the wait for the server, and the statement time-out the server enforces. The server
+        // gives up a little before this side does, so that a report the user was told had failed is not
+        // stored after all once whatever held it back lets go.
+        const int statementMs = qMax(500, settings.timeoutSeconds * 1000 - 500);
         return QStringLiteral("connect_timeout=") + seconds +
-               QStringLiteral(";options='-c statement_timeout=") +
-               QString::number(settings.timeoutSeconds * 1000) + QStringLiteral("'");
+               QStringLiteral(";options='-c statement_timeout=") + QString::number(statementMs) +
+               QStringLiteral("'");
     }
     if (settings.driver == QLatin1String("QODBC")) {
         return QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=") + seconds +

@@ -9,10 +9,12 @@
 #include <QLabel>
 #include <QLoggingCategory>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
 #include <QStringList>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include "mainwindow/user_dialogs.h"
@@ -86,15 +88,35 @@ void FeedbackWindow::buildLayout() {
     right->setSpacing(4);
     auto* descriptionLabel = new QLabel(QStringLiteral("错误的附加说明"), this);
     descriptionLabel->setObjectName(QStringLiteral("descriptionLabel"));
-    descriptionEdit_ = new QPlainTextEdit(this);
+    descriptionEdit_ = new BoundedTextEdit(kFeedbackDescriptionLimit, this);
     descriptionEdit_->setObjectName(QStringLiteral("descriptionEdit"));
     descriptionEdit_->setFrameShape(QFrame::NoFrame);
     descriptionEdit_->setFixedSize(489, 113);
     descriptionEdit_->setTabChangesFocus(true);
+    descriptionNote_ = new QLabel(this);
+    descriptionNote_->setObjectName(QStringLiteral("descriptionNote"));
+    showDescriptionNote(false);
     right->addSpacing(8);
     right->addWidget(descriptionLabel);
     right->addWidget(descriptionEdit_);
+    right->addWidget(descriptionNote_);
     right->addStretch(1);
+
+    // Shown while a report is on its way.
+    auto* sendingRow = new QHBoxLayout;
+    sendingLabel_ = new QLabel(kFeedbackSendingMessage, this);
+    sendingLabel_->setObjectName(QStringLiteral("sendingLabel"));
+    sendingBar_ = new QProgressBar(this);
+    sendingBar_->setObjectName(QStringLiteral("sendingBar"));
+    sendingBar_->setRange(0, 0);  // busy: the time a server takes is not known
+    sendingBar_->setTextVisible(false);
+    sendingBar_->setFixedSize(160, 12);
+    sendingRow->addWidget(sendingLabel_);
+    sendingRow->addWidget(sendingBar_);
+    sendingRow->addStretch(1);
+    right->addLayout(sendingRow);
+    sendingLabel_->hide();
+    sendingBar_->hide();
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
@@ -114,6 +136,7 @@ void FeedbackWindow::buildLayout() {
     layout->addWidget(thanks);
 
     connect(sendButton_, &QPushButton::clicked, this, &FeedbackWindow::send);
+    connect(descriptionEdit_, &BoundedTextEdit::textCut, this, [this] { showDescriptionNote(true); });
     connect(cancelButton_, &QPushButton::clicked, this, &QWidget::close);
 
     setStyleSheet(QStringLiteral(R"(
@@ -123,12 +146,17 @@ void FeedbackWindow::buildLayout() {
 #problemGroup QCheckBox { font-weight: normal; color: #27313b; }
 #descriptionLabel { font-weight: bold; color: #29454d; }
 #descriptionEdit { background: white; }
+#descriptionNote { color: #5d6975; }
+#descriptionNote[cut="true"] { color: #b3261e; }
+#sendingLabel { color: #2f6690; }
 #thanksLabel { color: #5d6975; }
 )"));
 }
 
 void FeedbackWindow::prepare() {
+    ++reportNumber_;
     descriptionEdit_->clear();
+    showDescriptionNote(false);
     for (QCheckBox* box : problemBoxes_) {
         box->setChecked(false);
     }
@@ -164,31 +192,63 @@ FeedbackReport FeedbackWindow::report() const {
 }
 
 void FeedbackWindow::send() {
-    // The send itself waits without the event loop, but the message boxes after it run one: a click
-    // queued meanwhile must not start a second send.
-    if (sending_) {
+    if (sending_ != nullptr) {
         return;
     }
-    sending_ = true;
     FeedbackSettings settings = readFeedbackSettings(programFolder_ + kFeedbackSettingsFile);
     if (timeoutSeconds_) {
         settings.timeoutSeconds = *timeoutSeconds_;
     }
-    QString error;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool sent = sendFeedbackRow(settings, feedbackValues(report()), &error);
-    QApplication::restoreOverrideCursor();
+    sending_ = new FeedbackSend(settings, feedbackValues(report()), this);
+    sendingReportNumber_ = reportNumber_;
+    connect(sending_, &FeedbackSend::finished, this, &FeedbackWindow::sendFinished);
+    showSending(true);
+    sending_->start();
+}
+
+bool FeedbackWindow::isSending() const {
+    return sending_ != nullptr;
+}
+
+void FeedbackWindow::sendFinished(bool sent, const QString& error) {
+    sending_->deleteLater();
+    sending_ = nullptr;
+    showSending(false);
+    // A new report prepared meanwhile stays as it is; the user still hears how the old one went.
+    const bool sameReport = sendingReportNumber_ == reportNumber_;
     if (!sent) {
         // The user only hears that it failed; the reason goes to the log (without the password).
         qCWarning(lcFeedback, "the report was not sent: %s", qPrintable(error));
+        if (sameReport && !isVisible()) {
+            show();  // closed while sending: what was entered is still there to send again
+        }
         dialogs_.showMessage(this, kFeedbackFailedMessage);
-        sending_ = false;
         return;
     }
     dialogs_.showMessage(this, kFeedbackSentMessage);
-    sending_ = false;
-    close();
+    if (sameReport) {
+        close();
+    }
     emit reportSent();
+}
+
+void FeedbackWindow::showSending(bool sending) {
+    sendButton_->setEnabled(!sending);
+    sendingLabel_->setVisible(sending);
+    sendingBar_->setVisible(sending);
+    if (sending) {
+        setCursor(Qt::BusyCursor);
+    } else {
+        unsetCursor();
+    }
+}
+
+void FeedbackWindow::showDescriptionNote(bool cut) {
+    descriptionNote_->setText(cut ? kFeedbackDescriptionCutMessage : kFeedbackDescriptionHint);
+    descriptionNote_->setProperty("cut", cut);
+    // The style sheet reads the property when the widget is polished.
+    descriptionNote_->style()->unpolish(descriptionNote_);
+    descriptionNote_->style()->polish(descriptionNote_);
 }
 
 void FeedbackWindow::showEvent(QShowEvent* event) {

@@ -5,10 +5,13 @@
 #include <array>
 #include <optional>
 
+#include "study/bounded_text_edit.h"
 #include "study/feedback_report.h"
 
 class QCheckBox;
+class QLabel;
 class QPlainTextEdit;
+class QProgressBar;
 class QPushButton;
 
 namespace quorvex {
@@ -18,6 +21,7 @@ class UserDialogs;
 namespace quorvex::study {
 
 struct GroupRow;
+class FeedbackSend;
 class PageMarkupWriter;
 class PageView;
 
@@ -53,9 +57,13 @@ class FeedbackWindow : public QWidget {
     void setTimeoutSeconds(int seconds) { timeoutSeconds_ = seconds; }
 
   public Q_SLOTS:
-    // "确 定": one row into zezaz. On success says thanks and closes; on any failure says "反馈失败！" and
-    // stays open with everything entered.
+    // "确 定": one row into zezaz, sent on a worker while the window keeps answering and shows that it
+    // is sending ("确 定" disabled). On success says thanks and closes; on any failure, or no answer
+    // within the time-out, says "反馈失败！" and stays open with everything entered.
     void send();
+
+  public:
+    bool isSending() const;
 
   Q_SIGNALS:
     void reportSent();
@@ -66,16 +74,25 @@ class FeedbackWindow : public QWidget {
   private:
     void buildLayout();
     void placeOnScreen();
+    void sendFinished(bool sent, const QString& error);
+    void showSending(bool sending);
+    void showDescriptionNote(bool cut);
 
     QString programFolder_;
     UserDialogs& dialogs_;
     FeedbackReport report_;
     std::optional<int> timeoutSeconds_;
-    bool sending_ = false;
+    FeedbackSend* sending_ = nullptr;
+    // Counts the reports prepared; a send that ends after a new report was prepared leaves it alone.
+    int reportNumber_ = 0;
+    int sendingReportNumber_ = 0;
 
     PageView* pageView_ = nullptr;
     std::array<QCheckBox*, kFeedbackProblems.size()> problemBoxes_{};
-    QPlainTextEdit* descriptionEdit_ = nullptr;
+    BoundedTextEdit* descriptionEdit_ = nullptr;
+    QLabel* descriptionNote_ = nullptr;
+    QLabel* sendingLabel_ = nullptr;
+    QProgressBar* sendingBar_ = nullptr;
     QPushButton* sendButton_ = nullptr;
     QPushButton* cancelButton_ = nullptr;
 };

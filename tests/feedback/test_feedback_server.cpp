@@ -1,14 +1,17 @@
 #include <QCheckBox>
 #include <QFile>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTcpServer>
+#include <QTextCursor>
 #include <QtTest>
 #include <optional>
 
 #include "feedback_session.h"
+#include "held_insert_server.h"
 #include "mainwindow/main_window_texts.h"
 #include "study/feedback_report.h"
 #include "study/feedback_window.h"
@@ -17,6 +20,7 @@
 using quorvex::mainwindow::MainWindow;
 using quorvex::study::FeedbackWindow;
 using quorvex::testing::FeedbackSession;
+using quorvex::testing::HeldInsertServer;
 
 namespace {
 
@@ -24,6 +28,8 @@ namespace {
 const QString kPassword = QStringLiteral("pw-7731-not-for-logs");
 const QString kSent = QStringLiteral("您的问题已经反馈成功，谢谢您的反馈！");
 const QString kFailed = QStringLiteral("反馈失败！");
+// How long a test waits for the outcome beyond the window's own time-out.
+constexpr int kSlackMs = 5000;
 const QString kColumns = QStringLiteral(
     "kemu,tihao,tigan,tupian,kaoshidg,xueke,chenjiu,cuobiezi,silutigan,silutp,siluddaan,silucbz,shiticf,"
     "shuoming");
@@ -134,8 +140,16 @@ class TestFeedbackServer : public QObject {
         }
     }
 
+    static QAbstractButton* sendButton(FeedbackWindow* window) {
+        return window->findChild<QAbstractButton*>(QStringLiteral("sendButton"));
+    }
+
     static void clickSend(FeedbackWindow* window) {
-        window->findChild<QAbstractButton*>(QStringLiteral("sendButton"))->click();
+        QAbstractButton* button = sendButton(window);
+        QVERIFY(button != nullptr);
+        QCOMPARE(button->text(), QStringLiteral("确 定"));
+        QVERIFY(button->isEnabled());
+        button->click();
     }
 
   private Q_SLOTS:
@@ -218,7 +232,7 @@ class TestFeedbackServer : public QObject {
         session_->dialogs.clear();
 
         clickSend(window);
-        QCOMPARE(session_->dialogs.texts(), QStringList{kSent});
+        QTRY_COMPARE_WITH_TIMEOUT(session_->dialogs.texts(), QStringList{kSent}, 10000 + kSlackMs);
         QVERIFY(!window->isVisible());
         QCOMPARE(storedRows(), QStringList{QStringList({QStringLiteral("职业病"), QString::number(questionId),
                                                         stem, flags, description})
@@ -267,12 +281,12 @@ class TestFeedbackServer : public QObject {
         session_->dialogs.clear();
 
         clickSend(window);
+        QTRY_COMPARE_WITH_TIMEOUT(session_->dialogs.texts(), QStringList{kFailed}, 2000 + kSlackMs);
         if (failure == QLatin1String("locked table")) {
             QSqlDatabase lock = QSqlDatabase::database(QStringLiteral("lock"));
             lock.rollback();
             lock.close();
         }
-        QCOMPARE(session_->dialogs.texts(), QStringList{kFailed});
         QVERIFY(window->isVisible());
         for (int box = 1; box <= 10; ++box) {
             QCOMPARE(window->problemBox(box - 1)->isChecked(), box == 2 || box == 5);
@@ -286,11 +300,95 @@ class TestFeedbackServer : public QObject {
 
         pointAtServer();
         clickSend(window);
-        QCOMPARE(session_->dialogs.texts(), QStringList({kFailed, kSent}));
+        QTRY_COMPARE_WITH_TIMEOUT(session_->dialogs.texts(), QStringList({kFailed, kSent}), 2000 + kSlackMs);
         QVERIFY(!window->isVisible());
         QCOMPARE(storedRows(),
                  QStringList{QStringLiteral("职业病|12345|下列属于生物因素的是|0|1|0|0|1|0|0|0|0|0|") +
                              description});
+    }
+
+    // A server that takes the connection and then keeps the client waiting: the send runs beside the
+    // window, which keeps answering (typing goes on) and shows that it is sending with "确 定" disabled;
+    // after the time-out the user hears "反馈失败！", keeps everything entered, and nothing is stored.
+    void sendWaitsBesideTheWindow_data() {
+        QTest::addColumn<QString>("server");
+        QTest::newRow("port that accepts and never answers") << "silent port";
+        QTest::newRow("login let through, insert held back") << "held insert";
+        QTest::newRow("table locked by another session") << "locked table";
+    }
+    void sendWaitsBesideTheWindow() {
+        QFETCH(QString, server);
+        constexpr int kTimeoutSeconds = 3;
+        FeedbackWindow* window = openReport(2, 123);
+        QVERIFY(window != nullptr);
+        window->setTimeoutSeconds(kTimeoutSeconds);
+        tick(window, {4});
+        const QString description = QStringLiteral("图片看不清");
+        window->descriptionEdit()->setPlainText(description);
+
+        QTcpServer silent;
+        // Kept until the process ends: its client is still waiting when the application goes.
+        auto* held = new HeldInsertServer(QStringLiteral("zezaz"));
+        if (server == QLatin1String("silent port")) {
+            QVERIFY(silent.listen(QHostAddress::LocalHost, 0));
+            writeIni(QStringLiteral("QPSQL"), QString::number(silent.serverPort()), server_.database);
+        } else if (server == QLatin1String("held insert")) {
+            QVERIFY(held->listen(QHostAddress::LocalHost, 0));
+            writeIni(QStringLiteral("QPSQL"), QString::number(held->serverPort()), server_.database);
+        } else {
+            QSqlDatabase lock = QSqlDatabase::cloneDatabase(check(), QStringLiteral("lock"));
+            QVERIFY(lock.open());
+            QVERIFY(lock.transaction());
+            QVERIFY(QSqlQuery(lock).exec(QStringLiteral("lock table zezaz in access exclusive mode")));
+        }
+        if (server != QLatin1String("held insert")) {
+            delete held;
+            held = nullptr;
+        }
+        session_->dialogs.clear();
+
+        clickSend(window);
+        QVERIFY2(session_->dialogs.texts().isEmpty(), "the send ended before the window could answer");
+        QVERIFY(window->isSending());
+        QVERIFY(!sendButton(window)->isEnabled());
+        auto* sendingLabel = window->findChild<QLabel*>(QStringLiteral("sendingLabel"));
+        QVERIFY(sendingLabel != nullptr);
+        QVERIFY(sendingLabel->isVisible());
+        QCOMPARE(sendingLabel->text(), QStringLiteral("正在发送反馈，请稍候……"));
+        // The window answers meanwhile: typing reaches the description box.
+        window->activateWindow();
+        window->descriptionEdit()->moveCursor(QTextCursor::End);
+        QTest::keyClicks(window->descriptionEdit(), QStringLiteral("abc"));
+        QCOMPARE(window->descriptionEdit()->toPlainText(), description + QStringLiteral("abc"));
+        QVERIFY(window->isSending());
+        if (held != nullptr) {
+            QTRY_COMPARE_WITH_TIMEOUT(held->heldCount(), 1, kTimeoutSeconds * 1000);
+        }
+
+        QTRY_COMPARE_WITH_TIMEOUT(session_->dialogs.texts(), QStringList{kFailed},
+                                  kTimeoutSeconds * 1000 + kSlackMs);
+        QVERIFY(!window->isSending());
+        QVERIFY(sendButton(window)->isEnabled());
+        QVERIFY(!sendingLabel->isVisible());
+        QVERIFY(window->isVisible());
+        QCOMPARE(window->descriptionEdit()->toPlainText(), description + QStringLiteral("abc"));
+        QVERIFY(window->problemBox(3)->isChecked());
+        if (server == QLatin1String("locked table")) {
+            QSqlDatabase lock = QSqlDatabase::database(QStringLiteral("lock"));
+            lock.rollback();
+            lock.close();
+        }
+        // Whatever still waited has been given up on: letting go of the table stores nothing.
+        QTest::qWait(300);
+        QCOMPARE(storedRows(), QStringList{});
+
+        pointAtServer();
+        clickSend(window);
+        QTRY_COMPARE_WITH_TIMEOUT(session_->dialogs.texts(), QStringList({kFailed, kSent}),
+                                  kTimeoutSeconds * 1000 + kSlackMs);
+        QCOMPARE(storedRows(),
+                 QStringList{QStringLiteral("职业病|123|下列属于物理因素的是|0|0|0|1|0|0|0|0|0|0|") +
+                             description + QStringLiteral("abc")});
     }
 };
 

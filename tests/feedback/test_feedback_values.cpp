@@ -172,7 +172,34 @@ class TestFeedbackValues : public QObject {
         postgres.timeoutSeconds = 2;
         QCOMPARE(driverDatabaseName(postgres), QStringLiteral("doduvev"));
         QCOMPARE(driverConnectOptions(postgres),
-                 QStringLiteral("connect_timeout=2;options='-c statement_timeout=2000'"));
+                 QStringLiteral("connect_timeout=2;options='-c statement_timeout=1500'"));
+    }
+
+    // What of a paste or a typed text fits into the description box.
+    void descriptionLimit_data() {
+        QTest::addColumn<QString>("incoming");
+        QTest::addColumn<int>("current");
+        QTest::addColumn<int>("selected");
+        QTest::addColumn<int>("limit");
+        QTest::addColumn<QString>("fits");
+        QTest::newRow("fits whole") << "abc" << 2 << 0 << 10 << "abc";
+        QTest::newRow("exactly up to the limit") << "abc" << 7 << 0 << 10 << "abc";
+        QTest::newRow("cut at the limit") << "abcdef" << 7 << 0 << 10 << "abc";
+        QTest::newRow("a selection makes room") << "abcdef" << 10 << 4 << 10 << "abcd";
+        QTest::newRow("full box") << "a" << 10 << 0 << 10 << "";
+        QTest::newRow("over-full box takes nothing") << "a" << 12 << 0 << 10 << "";
+        QTest::newRow("no cut inside a character beyond the basic plane")
+            << QStringLiteral("ab\U0001F600c") << 7 << 0 << 10 << "ab";
+        QTest::newRow("character beyond the basic plane that fits")
+            << QStringLiteral("a\U0001F600c") << 7 << 0 << 10 << QStringLiteral("a\U0001F600");
+    }
+    void descriptionLimit() {
+        QFETCH(QString, incoming);
+        QFETCH(int, current);
+        QFETCH(int, selected);
+        QFETCH(int, limit);
+        QFETCH(QString, fits);
+        QCOMPARE(fitIntoLimit(incoming, current, selected, limit), fits);
     }
 
     void passwordIsRedacted() {
