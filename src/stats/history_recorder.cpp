@@ -1,0 +1,130 @@
+#include "stats/history_recorder.h"
+
+#include <sqlcipher/sqlite3.h>
+
+#include <exception>
+
+#include "stats/history_schema.h"
+#include "store/connection.h"
+#include "store/query.h"
+
+namespace quorvex::stats {
+
+namespace {
+
+// Runs `work` in one transaction, rolled back when it throws.
+template <typename Work>
+auto inTransaction(store::Connection& connection, Work work) {
+    connection.beginTransaction();
+    try {
+        auto result = work();
+        connection.commit();
+        return result;
+    } catch (...) {
+        try {
+            connection.rollback();
+        } catch (const std::exception&) {
+            // The first failure is the one worth reporting.
+        }
+        throw;
+    }
+}
+
+qint64 lastInsertedId(store::Connection& connection) {
+    return static_cast<qint64>(sqlite3_last_insert_rowid(connection.engineHandle()));
+}
+
+QString chapterName(store::Connection& connection, qint64 chapterId) {
+    store::Query query(connection);
+    query.setSql(QStringLiteral("select nodename from tree where id=?"));
+    query.setParams({chapterId});
+    query.open();
+    return query.isEmpty() ? QString() : query.text(QStringLiteral("nodename"));
+}
+
+bool sampleWrongBank(store::Connection& connection, const QDateTime& when) {
+    store::Query current(connection);
+    current.setSql(
+        QStringLiteral("select (select count(*) from question where ct='1') as size, "
+                       "(select size from history_wrong_bank order by id desc limit 1) as last"));
+    current.open();
+    const qint64 size = current.integer(QStringLiteral("size"));
+    if (!current.fieldByName(QStringLiteral("last")).isNull() &&
+        current.integer(QStringLiteral("last")) == size) {
+        return false;
+    }
+    connection.execute(QStringLiteral("insert into history_wrong_bank (taken_at, size) values (?, ?)"),
+                       {historyTime(when), size});
+    return true;
+}
+
+}  // namespace
+
+QString historyTime(const QDateTime& time) {
+    return time.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+qint64 recordStudyPage(store::Connection& connection, const StudyPageRecord& page) {
+    int questions = 0;
+    int correct = 0;
+    for (const TypeTally& type : page.types) {
+        questions += type.questions;
+        correct += type.correct;
+    }
+    if (questions <= 0) {
+        return 0;
+    }
+    ensureHistoryTables(connection);
+    return inTransaction(connection, [&] {
+        connection.execute(
+            QStringLiteral("insert into history_page (graded_at, chapter_id, chapter_name, view, questions, "
+                           "correct) values (?, ?, ?, ?, ?, ?)"),
+            {historyTime(page.gradedAt), page.chapterId, chapterName(connection, page.chapterId), page.view,
+             questions, correct});
+        const qint64 pageId = lastInsertedId(connection);
+        for (const TypeTally& type : page.types) {
+            if (type.questions <= 0) {
+                continue;
+            }
+            connection.execute(QStringLiteral("insert into history_page_type (page_id, title, questions, "
+                                              "correct) values (?, ?, ?, ?)"),
+                               {pageId, type.title, type.questions, type.correct});
+        }
+        sampleWrongBank(connection, page.gradedAt);
+        return pageId;
+    });
+}
+
+qint64 recordExamPaper(store::Connection& connection, const ExamPaperRecord& paper) {
+    ensureHistoryTables(connection);
+    QVariantList values{paper.startedAt.isValid() ? QVariant(historyTime(paper.startedAt)) : QVariant(),
+                        historyTime(paper.handedInAt), paper.minutesUsed};
+    for (int count : paper.countsSet) {
+        values << count;
+    }
+    int totalQuestions = 0;
+    int totalScore = 0;
+    for (int i = 0; i < kPaperTypeCount; ++i) {
+        values << paper.questions[i] << paper.correct[i];
+        totalQuestions += paper.questions[i];
+        totalScore += paper.correct[i];
+    }
+    values << totalQuestions << totalScore;
+    return inTransaction(connection, [&] {
+        connection.execute(
+            QStringLiteral(
+                "insert into history_exam (started_at, handed_in_at, minutes_used, set_a1, set_a2, "
+                "set_a3, set_a4, a1_questions, a1_correct, a2_questions, a2_correct, a3_questions, "
+                "a3_correct, a4_questions, a4_correct, total_questions, total_score) "
+                "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+            values);
+        return lastInsertedId(connection);
+    });
+}
+
+bool recordWrongBankSize(store::Connection& connection, const QDateTime& when) {
+    ensureHistoryTables(connection);
+    return sampleWrongBank(connection, when);
+}
+
+}  // namespace quorvex::stats

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <QVector>
+#include <array>
+
+namespace quorvex::store {
+class Connection;
+}
+
+namespace quorvex::stats {
+
+// Questions and right answers of one question type (a study page's type title, or a paper type).
+struct TypeTally {
+    QString title;
+    int questions = 0;
+    int correct = 0;
+};
+
+// Which view a page was graded in, as the history stores it.
+inline const QString kExerciseView = QStringLiteral("exercise");
+inline const QString kFavouritesView = QStringLiteral("favourites");
+inline const QString kWrongQuestionsView = QStringLiteral("wrong");
+
+// A graded study page: when, which chapter (tree.id), in which view, and its lines per type as the
+// score table holds them (lines without questions are left out when stored).
+struct StudyPageRecord {
+    QDateTime gradedAt;
+    qint64 chapterId = 0;
+    QString view;
+    QVector<TypeTally> types;
+};
+
+// The exam paper types a1 to a4 in this order.
+inline constexpr int kPaperTypeCount = 4;
+
+// A handed-in exam paper: the clock's start and the hand-in, the whole minutes the candidate used,
+// the four counts set for the paper (ts.txs of rows 1 to 4), and per paper type a1 to a4 the
+// questions and the right answers. The total score is the sum of the right answers (one point each).
+struct ExamPaperRecord {
+    QDateTime startedAt;
+    QDateTime handedInAt;
+    int minutesUsed = 0;
+    std::array<int, kPaperTypeCount> countsSet{};
+    std::array<int, kPaperTypeCount> questions{};
+    std::array<int, kPaperTypeCount> correct{};
+};
+
+// "yyyy-MM-dd HH:mm:ss", local time: how the history writes times.
+QString historyTime(const QDateTime& time);
+
+// Records a graded page with its lines and, when the wrong-question bank's size differs from the last
+// sample, a new sample. One transaction: all of it or none. A page without any question is not
+// recorded. Returns the page's id (0 when nothing was recorded). Throws StoreError.
+qint64 recordStudyPage(store::Connection& connection, const StudyPageRecord& page);
+
+// Records a handed-in paper. Returns its id. Throws StoreError.
+qint64 recordExamPaper(store::Connection& connection, const ExamPaperRecord& paper);
+
+// Records the wrong-question bank's current size (questions with ct "1") when it differs from the
+// last sample, or when there is none yet. Returns true when a sample was written. Throws StoreError.
+bool recordWrongBankSize(store::Connection& connection, const QDateTime& when);
+
+}  // namespace quorvex::stats

@@ -1,0 +1,87 @@
+#include "stats/history_schema.h"
+
+#include "store/connection.h"
+#include "store/query.h"
+
+namespace quorvex::stats {
+
+namespace {
+
+// Times are local and written as "yyyy-MM-dd HH:mm:ss", so that text order is time order and the
+// first ten characters are the day.
+const char* const kHistorySchema[] = {
+    "CREATE TABLE IF NOT EXISTS history_page (id INTEGER PRIMARY KEY, graded_at TEXT NOT NULL, "
+    "chapter_id INTEGER, chapter_name TEXT, view TEXT, questions INTEGER NOT NULL, correct INTEGER NOT NULL)",
+    "CREATE INDEX IF NOT EXISTS history_page_time ON history_page (graded_at)",
+    "CREATE INDEX IF NOT EXISTS history_page_chapter ON history_page (chapter_id)",
+    "CREATE TABLE IF NOT EXISTS history_page_type (page_id INTEGER NOT NULL, title TEXT NOT NULL, "
+    "questions INTEGER NOT NULL, correct INTEGER NOT NULL)",
+    "CREATE INDEX IF NOT EXISTS history_page_type_page ON history_page_type (page_id)",
+    "CREATE TABLE IF NOT EXISTS history_exam (id INTEGER PRIMARY KEY, started_at TEXT, "
+    "handed_in_at TEXT NOT NULL, minutes_used INTEGER NOT NULL, "
+    "set_a1 INTEGER, set_a2 INTEGER, set_a3 INTEGER, set_a4 INTEGER, "
+    "a1_questions INTEGER NOT NULL, a1_correct INTEGER NOT NULL, "
+    "a2_questions INTEGER NOT NULL, a2_correct INTEGER NOT NULL, "
+    "a3_questions INTEGER NOT NULL, a3_correct INTEGER NOT NULL, "
+    "a4_questions INTEGER NOT NULL, a4_correct INTEGER NOT NULL, "
+    "total_questions INTEGER NOT NULL, total_score INTEGER NOT NULL)",
+    "CREATE INDEX IF NOT EXISTS history_exam_time ON history_exam (handed_in_at)",
+    "CREATE TABLE IF NOT EXISTS history_wrong_bank (id INTEGER PRIMARY KEY, taken_at TEXT NOT NULL, "
+    "size INTEGER NOT NULL)",
+};
+
+bool tableExists(store::Connection& connection, const QString& name) {
+    store::Query query(connection);
+    query.setSql(QStringLiteral("select count(*) as n from sqlite_master where type='table' and name=?"));
+    query.setParams({name});
+    query.open();
+    return query.integer(QStringLiteral("n")) > 0;
+}
+
+int countRows(store::Connection& connection, const QString& table) {
+    if (!tableExists(connection, table)) {
+        return 0;
+    }
+    store::Query query(connection);
+    query.setSql(QStringLiteral("select count(*) as n from ") + table);
+    query.open();
+    return static_cast<int>(query.integer(QStringLiteral("n")));
+}
+
+}  // namespace
+
+QStringList historyTableNames() {
+    return {QStringLiteral("history_page"), QStringLiteral("history_page_type"),
+            QStringLiteral("history_exam"), QStringLiteral("history_wrong_bank")};
+}
+
+void ensureHistoryTables(store::Connection& connection) {
+    for (const char* statement : kHistorySchema) {
+        connection.execute(QString::fromLatin1(statement));
+    }
+}
+
+HistorySize readHistorySize(store::Connection& connection) {
+    HistorySize size;
+    size.pages = countRows(connection, QStringLiteral("history_page"));
+    size.exams = countRows(connection, QStringLiteral("history_exam"));
+    size.bankSamples = countRows(connection, QStringLiteral("history_wrong_bank"));
+    QStringList parts;
+    if (size.pages > 0) {
+        parts << QStringLiteral("select graded_at as t from history_page");
+    }
+    if (size.exams > 0) {
+        parts << QStringLiteral("select handed_in_at as t from history_exam");
+    }
+    if (!parts.isEmpty()) {
+        store::Query query(connection);
+        query.setSql(QStringLiteral("select min(t) as first, max(t) as last from (") +
+                     parts.join(QStringLiteral(" union all ")) + QLatin1Char(')'));
+        query.open();
+        size.firstRecord = query.text(QStringLiteral("first"));
+        size.lastRecord = query.text(QStringLiteral("last"));
+    }
+    return size;
+}
+
+}  // namespace quorvex::stats

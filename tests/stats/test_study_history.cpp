@@ -1,0 +1,505 @@
+// The study history on a real bank file: what recording a graded page or a handed-in paper stores, an
+// older file gaining the history tables (and keeping them through a backup and a restore), the
+// figures of the statistics on a known history, and the bytes of the exam history's CSV.
+
+#include <QtTest>
+
+#include "maintenance/database_copy.h"
+#include "stats/exam_history_csv.h"
+#include "stats/history_recorder.h"
+#include "stats/history_schema.h"
+#include "stats/study_statistics.h"
+#include "store/connection.h"
+#include "store/query.h"
+#include "test_program_folder.h"
+
+using namespace quorvex::stats;
+using quorvex::store::Connection;
+using quorvex::store::Query;
+using quorvex::testing::TestProgramFolder;
+
+namespace {
+
+const QDateTime kNow(QDate(2026, 3, 15), QTime(10, 0, 0));
+
+QDateTime at(const QString& text) {
+    return QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm"));
+}
+
+QStringList column(Connection& connection, const QString& sql, const QVariantList& params = {}) {
+    Query query(connection);
+    query.setSql(sql);
+    query.setParams(params);
+    query.open();
+    QStringList values;
+    for (query.first(); !query.eof(); query.next()) {
+        QStringList fields;
+        for (const QString& name : query.fieldNames()) {
+            fields << query.text(name);
+        }
+        values << fields.join(u'|');
+    }
+    return values;
+}
+
+qint64 chapterId(Connection& connection, const QString& name) {
+    const QStringList ids =
+        column(connection, QStringLiteral("select id from tree where nodename=?"), {name});
+    return ids.isEmpty() ? -1 : ids.first().toLongLong();
+}
+
+const QString kChapter1 = QStringLiteral("第一章 职业性有害因素");
+const QString kChapter2 = QStringLiteral("第二章 职业病诊断");
+const QString kA1 = QStringLiteral("A1型题：单句型最佳选择题");
+const QString kX = QStringLiteral("X型题：多项选择题");
+
+// "title:questions/correct" entries.
+QVector<TypeTally> tallies(const QStringList& entries) {
+    QVector<TypeTally> types;
+    for (const QString& entry : entries) {
+        const int colon = entry.lastIndexOf(u':');
+        const QStringList counts = entry.mid(colon + 1).split(u'/');
+        types.append({entry.left(colon), counts.at(0).toInt(), counts.at(1).toInt()});
+    }
+    return types;
+}
+
+ExamPaperRecord paper(const QString& handedIn, int minutes, std::array<int, 4> questions,
+                      std::array<int, 4> correct) {
+    ExamPaperRecord record;
+    record.handedInAt = at(handedIn);
+    record.startedAt = record.handedInAt.addSecs(-60 * minutes);
+    record.minutesUsed = minutes;
+    record.countsSet = {50, 30, 5, 5};
+    record.questions = questions;
+    record.correct = correct;
+    return record;
+}
+
+void setWrongBank(Connection& connection, int size) {
+    connection.execute(QStringLiteral("update question set ct=''"));
+    connection.execute(
+        QStringLiteral(
+            "update question set ct='1' where id in (select id from question order by id limit ?)"),
+        {size});
+}
+
+// The schema text of everything that is not history: it must never change.
+QStringList bankSchema(Connection& connection) {
+    return column(connection, QStringLiteral("select type, name, sql from sqlite_master "
+                                             "where name not like 'history%' order by name"));
+}
+
+}  // namespace
+
+class TestStudyHistory : public QObject {
+    Q_OBJECT
+
+  private Q_SLOTS:
+    void olderFileGainsTheTables();
+    void historyTravelsWithBackupAndRestore();
+    void recordingAStudyPage_data();
+    void recordingAStudyPage();
+    void wrongBankSamplesOnlyOnChange();
+    void recordingAnExamPaper();
+    void overviewOfAKnownHistory();
+    void chaptersWeakestFirst_data();
+    void chaptersWeakestFirst();
+    void chapterNamesFromTheBankOrAsRecorded();
+    void answeredPerDay_data();
+    void answeredPerDay();
+    void wrongBankSizesEndWithTheBankNow_data();
+    void wrongBankSizesEndWithTheBankNow();
+    void examHistoryCsvBytes();
+    void csvFields_data();
+    void csvFields();
+};
+
+void TestStudyHistory::olderFileGainsTheTables() {
+    TestProgramFolder folder(quorvex::testing::smallBankJson());
+    Connection connection(quorvex::store::connectionStringFor(folder.path()));
+    const QStringList schemaBefore = bankSchema(connection);
+    const QStringList questionsBefore =
+        column(connection, QStringLiteral("select * from question order by id"));
+
+    // Reading how much history a file holds does not change the file.
+    const HistorySize none = readHistorySize(connection);
+    QCOMPARE(none.pages, 0);
+    QCOMPARE(none.exams, 0);
+    QCOMPARE(none.bankSamples, 0);
+    QVERIFY(none.firstRecord.isEmpty());
+    QVERIFY(column(connection, QStringLiteral("select name from sqlite_master where name like 'history%'"))
+                .isEmpty());
+
+    // The statistics of a file without history: the tables are made and the figures are empty.
+    const StatisticsSnapshot snapshot = readStatistics(connection, kNow);
+    QCOMPARE(snapshot.overview.questionsAnswered, 0);
+    QCOMPARE(snapshot.overview.examsTaken, 0);
+    QVERIFY(!snapshot.overview.lastExam.has_value());
+    QVERIFY(snapshot.chapters.isEmpty());
+    QVERIFY(snapshot.exams.isEmpty());
+    QCOMPARE(snapshot.answeredPerDay.size(), 90);
+    const QStringList tables =
+        column(connection,
+               QStringLiteral("select name from sqlite_master where type='table' and name like 'history%' "
+                              "order by name"));
+    QStringList expected = historyTableNames();
+    expected.sort();
+    QCOMPARE(tables, expected);
+
+    // Made twice is made once; the bank's own tables and rows are as they were.
+    ensureHistoryTables(connection);
+    QCOMPARE(bankSchema(connection), schemaBefore);
+    QCOMPARE(column(connection, QStringLiteral("select * from question order by id")), questionsBefore);
+}
+
+void TestStudyHistory::historyTravelsWithBackupAndRestore() {
+    TestProgramFolder folder(quorvex::testing::smallBankJson());
+    const QString backup = folder.path() + QStringLiteral("backup.mdb");
+    {
+        Connection connection(quorvex::store::connectionStringFor(folder.path()));
+        recordStudyPage(connection, {at("2026-03-01 09:00"), chapterId(connection, kChapter1), kExerciseView,
+                                     tallies({kA1 + ":2/1"})});
+        recordExamPaper(connection, paper("2026-03-02 11:00", 80, {2, 1, 3, 2}, {2, 0, 2, 1}));
+        connection.close();
+    }
+    QVERIFY(quorvex::maintenance::backupDatabase(folder.databasePath(), backup).ok);
+    {
+        Connection connection(quorvex::store::connectionStringFor(folder.path()));
+        recordStudyPage(connection, {at("2026-03-03 09:00"), chapterId(connection, kChapter2), kExerciseView,
+                                     tallies({kA1 + ":4/4"})});
+        QCOMPARE(readHistorySize(connection).pages, 2);
+        connection.close();
+    }
+    QVERIFY(quorvex::maintenance::restoreDatabase(backup, folder.databasePath()).ok);
+    Connection connection(quorvex::store::connectionStringFor(folder.path()));
+    const HistorySize size = readHistorySize(connection);
+    QCOMPARE(size.pages, 1);
+    QCOMPARE(size.exams, 1);
+    QCOMPARE(size.firstRecord, QStringLiteral("2026-03-01 09:00:00"));
+    QCOMPARE(size.lastRecord, QStringLiteral("2026-03-02 11:00:00"));
+}
+
+void TestStudyHistory::recordingAStudyPage_data() {
+    QTest::addColumn<QString>("view");
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<QString>("expectedPage");  // "questions|correct", empty: nothing recorded
+    QTest::addColumn<QStringList>("expectedLines");
+
+    QTest::newRow("two types") << kExerciseView << QStringList{kA1 + ":2/1", kX + ":1/1"}
+                               << QStringLiteral("3|2") << QStringList{kA1 + "|2|1", kX + "|1|1"};
+    QTest::newRow("lines without questions are left out")
+        << kFavouritesView << QStringList{kA1 + ":0/0", kX + ":3/0", QStringLiteral("B型题配伍选择题:0/0")}
+        << QStringLiteral("3|0") << QStringList{kX + "|3|0"};
+    QTest::newRow("a title with a colon")
+        << kWrongQuestionsView << QStringList{QStringLiteral("A2型题：病例:5/4")} << QStringLiteral("5|4")
+        << QStringList{QStringLiteral("A2型题：病例|5|4")};
+    QTest::newRow("a page without questions is not recorded")
+        << kFavouritesView << QStringList{kA1 + ":0/0"} << QString() << QStringList{};
+    QTest::newRow("no lines at all") << kExerciseView << QStringList{} << QString() << QStringList{};
+}
+
+void TestStudyHistory::recordingAStudyPage() {
+    QFETCH(QString, view);
+    QFETCH(QStringList, lines);
+    QFETCH(QString, expectedPage);
+    QFETCH(QStringList, expectedLines);
+
+    TestProgramFolder folder(quorvex::testing::smallBankJson());
+    Connection connection(quorvex::store::connectionStringFor(folder.path()));
+    const qint64 chapter = chapterId(connection, kChapter1);
+    QVERIFY(chapter > 0);
+    const qint64 pageId =
+        recordStudyPage(connection, {at("2026-03-14 21:30").addSecs(15), chapter, view, tallies(lines)});
+
+    ensureHistoryTables(connection);
+    const QStringList pages = column(
+        connection, QStringLiteral("select id, graded_at, chapter_id, chapter_name, view, questions, correct "
+                                   "from history_page"));
+    if (expectedPage.isEmpty()) {
+        QCOMPARE(pageId, qint64(0));
+        QVERIFY(pages.isEmpty());
+        return;
+    }
+    QCOMPARE(pages, QStringList{QStringLiteral("%1|2026-03-14 21:30:15|%2|%3|%4|%5")
+                                    .arg(pageId)
+                                    .arg(chapter)
+                                    .arg(kChapter1, view, expectedPage)});
+    QCOMPARE(column(connection,
+                    QStringLiteral("select title, questions, correct from history_page_type where page_id=? "
+                                   "order by rowid"),
+                    {pageId}),
+             expectedLines);
+}
+
+void TestStudyHistory::wrongBankSamplesOnlyOnChange() {
+    TestProgramFolder folder(quorvex::testing::smallBankJson());
+    Connection connection(quorvex::store::connectionStringFor(folder.path()));
+    const qint64 chapter = chapterId(connection, kChapter1);
+    // Each step: the bank's size after a grading, and whether that grading adds a sample.
+    const QVector<QPair<int, bool>> steps{{0, true}, {2, true}, {2, false}, {1, true}, {1, false}, {3, true}};
+    QStringList expected;
+    QDateTime when = at("2026-03-01 08:00");
+    for (const auto& [size, sampled] : steps) {
+        setWrongBank(connection, size);
+        recordStudyPage(connection, {when, chapter, kExerciseView, tallies({kA1 + ":2/1"})});
+        if (sampled) {
+            expected << QStringLiteral("%1|%2").arg(historyTime(when)).arg(size);
+        }
+        when = when.addSecs(3600);
+    }
+    QCOMPARE(column(connection, QStringLiteral("select taken_at, size from history_wrong_bank order by id")),
+             expected);
+    // The bank manager's changes are sampled on their own, again only when the size moved.
+    QVERIFY(!recordWrongBankSize(connection, when));
+    setWrongBank(connection, 0);
+    QVERIFY(recordWrongBankSize(connection, when));
+    QCOMPARE(readHistorySize(connection).bankSamples, expected.size() + 1);
+}
+
+void TestStudyHistory::recordingAnExamPaper() {
+    TestProgramFolder folder(quorvex::testing::smallBankJson());
+    Connection connection(quorvex::store::connectionStringFor(folder.path()));
+    ExamPaperRecord record = paper("2026-03-10 16:05", 85, {50, 30, 15, 10}, {41, 20, 9, 10});
+    record.countsSet = {50, 30, 5, 2};
+    const qint64 id = recordExamPaper(connection, record);
+    QVERIFY(id > 0);
+    QCOMPARE(
+        column(
+            connection,
+            QStringLiteral("select started_at, handed_in_at, minutes_used, set_a1, set_a2, set_a3, set_a4, "
+                           "a1_questions, a1_correct, a2_questions, a2_correct, a3_questions, a3_correct, "
+                           "a4_questions, a4_correct, total_questions, total_score from history_exam")),
+        QStringList{QStringLiteral("2026-03-10 14:40:00|2026-03-10 16:05:00|85|50|30|5|2|50|41|30|20|15|9|"
+                                   "10|10|105|80")});
+    // A paper whose start was not known keeps an empty start.
+    ExamPaperRecord noStart = paper("2026-03-11 08:00", 3, {1, 0, 0, 0}, {0, 0, 0, 0});
+    noStart.startedAt = QDateTime();
+    recordExamPaper(connection, noStart);
+    QCOMPARE(column(connection, QStringLiteral("select started_at is null from history_exam order by id")),
+             (QStringList{QStringLiteral("0"), QStringLiteral("1")}));
+}
+
+void TestStudyHistory::overviewOfAKnownHistory() {
+    TestProgramFolder folder(quorvex::testing::smallBankJson());
+    Connection connection(quorvex::store::connectionStringFor(folder.path()));
+    const qint64 first = chapterId(connection, kChapter1);
+    const qint64 second = chapterId(connection, kChapter2);
+    // Three pages on two days, two papers on two days (one of them a study day as well).
+    recordStudyPage(connection,
+                    {at("2026-03-01 09:00"), first, kExerciseView, tallies({kA1 + ":2/1", kX + ":1/0"})});
+    recordStudyPage(connection, {at("2026-03-01 20:00"), second, kExerciseView, tallies({kA1 + ":5/5"})});
+    recordStudyPage(connection,
+                    {at("2026-03-04 07:30"), first, kWrongQuestionsView, tallies({kA1 + ":2/2"})});
+    recordExamPaper(connection, paper("2026-03-04 18:00", 90, {4, 2, 0, 2}, {3, 1, 0, 2}));  // 6 of 8
+    recordExamPaper(connection, paper("2026-03-08 18:00", 60, {4, 2, 0, 2}, {2, 1, 0, 1}));  // 4 of 8
+    connection.execute(
+        QStringLiteral("update question set scbt='1' where id in (select id from question "
+                       "order by id limit 3)"));
+    setWrongBank(connection, 2);
+
+    const Overview overview = readOverview(connection);
+    QCOMPARE(overview.practiceQuestions, 10);
+    QCOMPARE(overview.examQuestions, 16);
+    QCOMPARE(overview.questionsAnswered, 26);
+    QCOMPARE(overview.questionsRight, 8 + 10);
+    QCOMPARE(overview.accuracy, 18.0 / 26.0);
+    QCOMPARE(overview.daysStudied, 3);
+    QCOMPARE(overview.favourites, 3);
+    QCOMPARE(overview.wrongBankSize, 2);
+    QCOMPARE(overview.examsTaken, 2);
+    QVERIFY(overview.lastExam.has_value());
+    QCOMPARE(overview.lastExam->score, 4);
+    QCOMPARE(overview.lastExam->questions, 8);
+    QCOMPARE(overview.bestExam->score, 6);
+
+    // The chart series of the same history.
+    const StatisticsSnapshot snapshot =
+        readStatistics(connection, QDateTime(QDate(2026, 3, 8), QTime(22, 0)));
+    QCOMPARE(snapshot.chapters.size(), 2);
+    QCOMPARE(snapshot.chapters.at(0).name, kChapter1);  // 3 of 5
+    QCOMPARE(snapshot.chapters.at(0).questions, 5);
+    QCOMPARE(snapshot.chapters.at(0).correct, 3);
+    QCOMPARE(snapshot.chapters.at(1).name, kChapter2);  // 5 of 5
+    QCOMPARE(snapshot.exams.size(), 2);
+    QCOMPARE(snapshot.exams.at(0).totalScore, 6);
+    QCOMPARE(snapshot.exams.at(0).handedInAt, at("2026-03-04 18:00"));
+    QCOMPARE(snapshot.exams.at(1).correct, (std::array<int, 4>{2, 1, 0, 1}));
+    QCOMPARE(snapshot.exams.at(1).minutesUsed, 60);
+    QCOMPARE(snapshot.answeredPerDay.constLast().day, QDate(2026, 3, 8));
+    QCOMPARE(snapshot.answeredPerDay.at(89 - 7).questions, 8);  // 1 March
+    QCOMPARE(snapshot.answeredPerDay.at(89 - 4).questions, 2);  // 4 March
+}
+
+void TestStudyHistory::chaptersWeakestFirst_data() {
+    QTest::addColumn<QStringList>("pages");  // "chapter:questions/correct", chapters by tree id
+    QTest::addColumn<QList<qint64>>("expectedOrder");
+
+    QTest::newRow("lowest accuracy first")
+        << QStringList{"3:4/4", "4:4/1", "5:4/2"} << QList<qint64>{4, 5, 3};
+    QTest::newRow("pages of a chapter add up")
+        << QStringList{"3:2/0", "3:8/8", "4:10/7"} << QList<qint64>{4, 3};  // 8/10 against 7/10
+    QTest::newRow("equal fractions: more questions first")
+        << QStringList{"3:2/1", "4:4/2", "5:8/4"} << QList<qint64>{5, 4, 3};
+    QTest::newRow("equal in everything: by chapter") << QStringList{"5:3/1", "3:3/1"} << QList<qint64>{3, 5};
+    QTest::newRow("nothing right") << QStringList{"3:1/0", "4:9/0"} << QList<qint64>{4, 3};
+}
+
+void TestStudyHistory::chaptersWeakestFirst() {
+    QFETCH(QStringList, pages);
+    QFETCH(QList<qint64>, expectedOrder);
+    TestProgramFolder folder(quorvex::testing::smallBankJson());
+    Connection connection(quorvex::store::connectionStringFor(folder.path()));
+    for (const QString& page : pages) {
+        const int colon = page.indexOf(u':');
+        recordStudyPage(connection, {kNow, page.left(colon).toLongLong(), kExerciseView,
+                                     tallies({kA1 + page.mid(colon)})});
+    }
+    QList<qint64> order;
+    for (const ChapterAccuracy& chapter : readChapterAccuracy(connection)) {
+        order << chapter.chapterId;
+        QCOMPARE(chapter.accuracy, accuracyOf(chapter.correct, chapter.questions));
+    }
+    QCOMPARE(order, expectedOrder);
+}
+
+void TestStudyHistory::chapterNamesFromTheBankOrAsRecorded() {
+    TestProgramFolder folder(quorvex::testing::smallBankJson());
+    Connection connection(quorvex::store::connectionStringFor(folder.path()));
+    const qint64 first = chapterId(connection, kChapter1);
+    recordStudyPage(connection, {kNow, first, kExerciseView, tallies({kA1 + ":2/1"})});
+    recordStudyPage(connection, {kNow, 777, kExerciseView, tallies({kA1 + ":2/2"})});
+    connection.execute(
+        QStringLiteral("insert into tree (id, nodename, parentid, code) values (888, '第九章', 2, 0)"));
+    recordStudyPage(connection, {kNow, 888, kExerciseView, tallies({kA1 + ":2/0"})});
+    // The bank renames one chapter and loses another after the pages were graded.
+    connection.execute(QStringLiteral("update tree set nodename='第一章 新名称' where id=?"), {first});
+    connection.execute(QStringLiteral("delete from tree where id=888"));
+
+    QStringList names;
+    for (const ChapterAccuracy& chapter : readChapterAccuracy(connection)) {
+        names << QStringLiteral("%1=%2").arg(chapter.chapterId).arg(chapter.name);
+    }
+    QCOMPARE(names, (QStringList{QStringLiteral("888=第九章"), QStringLiteral("%1=第一章 新名称").arg(first),
+                                 QStringLiteral("777=章节 777")}));
+}
+
+void TestStudyHistory::answeredPerDay_data() {
+    QTest::addColumn<QStringList>("pages");     // "yyyy-MM-dd HH:mm=questions"
+    QTest::addColumn<QStringList>("expected");  // "days before today=questions", all other days 0
+
+    QTest::newRow("today up to its last second, yesterday")
+        << QStringList{"2026-03-15 00:00=2", "2026-03-15 23:59=3", "2026-03-14 12:00=4"}
+        << QStringList{"0=5", "1=4"};
+    QTest::newRow("the 90th day back is in, the 91st and tomorrow are not")
+        << QStringList{"2025-12-16 08:00=7", "2025-12-15 23:59=9", "2026-03-16 00:00=11"}
+        << QStringList{"89=7"};
+    QTest::newRow("no pages") << QStringList{} << QStringList{};
+}
+
+void TestStudyHistory::answeredPerDay() {
+    QFETCH(QStringList, pages);
+    QFETCH(QStringList, expected);
+    TestProgramFolder folder(quorvex::testing::smallBankJson());
+    Connection connection(quorvex::store::connectionStringFor(folder.path()));
+    for (const QString& page : pages) {
+        const QStringList parts = page.split(u'=');
+        recordStudyPage(connection,
+                        {at(parts.at(0)), 3, kExerciseView, tallies({kA1 + ":" + parts.at(1) + "/0"})});
+    }
+    const QVector<DayCount> days = readAnsweredPerDay(connection, kNow.date());
+    QCOMPARE(days.size(), 90);
+    QCOMPARE(days.first().day, QDate(2025, 12, 16));
+    QCOMPARE(days.last().day, kNow.date());
+    QVector<int> expectedCounts(90, 0);
+    for (const QString& entry : expected) {
+        const QStringList parts = entry.split(u'=');
+        expectedCounts[89 - parts.at(0).toInt()] = parts.at(1).toInt();
+    }
+    QVector<int> counts;
+    for (const DayCount& day : days) {
+        counts << day.questions;
+    }
+    QCOMPARE(counts, expectedCounts);
+}
+
+void TestStudyHistory::wrongBankSizesEndWithTheBankNow_data() {
+    QTest::addColumn<QList<int>>("samples");
+    QTest::addColumn<int>("bankNow");
+    QTest::addColumn<QList<int>>("expectedSizes");
+    QTest::addColumn<bool>("endsNow");
+
+    QTest::newRow("no samples, empty bank") << QList<int>{} << 0 << QList<int>{} << false;
+    QTest::newRow("no samples, bank not empty") << QList<int>{} << 2 << QList<int>{2} << true;
+    QTest::newRow("bank as last sampled") << QList<int>{1, 3} << 3 << QList<int>{1, 3} << false;
+    QTest::newRow("bank changed since") << QList<int>{1, 3} << 0 << QList<int>{1, 3, 0} << true;
+}
+
+void TestStudyHistory::wrongBankSizesEndWithTheBankNow() {
+    QFETCH(QList<int>, samples);
+    QFETCH(int, bankNow);
+    QFETCH(QList<int>, expectedSizes);
+    QFETCH(bool, endsNow);
+    TestProgramFolder folder(quorvex::testing::smallBankJson());
+    Connection connection(quorvex::store::connectionStringFor(folder.path()));
+    QDateTime when = at("2026-03-01 08:00");
+    for (int size : samples) {
+        setWrongBank(connection, size);
+        QVERIFY(recordWrongBankSize(connection, when));
+        when = when.addDays(1);
+    }
+    setWrongBank(connection, bankNow);
+    const QVector<BankSizePoint> points = readWrongBankSizes(connection, kNow);
+    QList<int> sizes;
+    for (const BankSizePoint& point : points) {
+        sizes << point.size;
+    }
+    QCOMPARE(sizes, expectedSizes);
+    if (!points.isEmpty()) {
+        QCOMPARE(points.last().at == kNow, endsNow);
+        QCOMPARE(points.first().at, endsNow && samples.isEmpty() ? kNow : at("2026-03-01 08:00"));
+    }
+}
+
+void TestStudyHistory::examHistoryCsvBytes() {
+    TestProgramFolder folder(quorvex::testing::smallBankJson());
+    Connection connection(quorvex::store::connectionStringFor(folder.path()));
+    recordExamPaper(connection, paper("2026-03-08 18:00", 60, {4, 2, 0, 2}, {2, 1, 0, 1}));
+    recordExamPaper(connection, paper("2026-03-04 18:30", 90, {50, 30, 15, 10}, {41, 20, 9, 10}));
+    const QByteArray csv = examHistoryCsv(readExamHistory(connection));
+    const QByteArray expected =
+        "\xEF\xBB\xBF"
+        "\xE4\xBA\xA4\xE5\x8D\xB7\xE6\x97\xB6\xE9\x97\xB4,"                          // 交卷时间
+        "\xE7\x94\xA8\xE6\x97\xB6\xEF\xBC\x88\xE5\x88\x86\xE9\x92\x9F\xEF\xBC\x89,"  // 用时（分钟）
+        "\xE5\x8D\x95\xE9\xA1\xB9\xE9\x80\x89\xE6\x8B\xA9\xE9\xA2\x98,"              // 单项选择题
+        "\xE5\xA4\x9A\xE9\xA1\xB9\xE9\x80\x89\xE6\x8B\xA9\xE9\xA2\x98,"              // 多项选择题
+        "\xE6\xA1\x88\xE4\xBE\x8B\xE5\x88\x86\xE6\x9E\x90\xE9\xA2\x98,"              // 案例分析题
+        "\xE9\x85\x8D\xE4\xBC\x8D\xE9\x80\x89\xE6\x8B\xA9\xE9\xA2\x98,"              // 配伍选择题
+        "\xE6\x80\xBB\xE5\x88\x86,"                                                  // 总分
+        "\xE6\xBB\xA1\xE5\x88\x86\r\n"                                               // 满分
+        "2026-03-04 18:30,90,41,20,9,10,80,105\r\n"
+        "2026-03-08 18:00,60,2,1,,1,4,8\r\n";
+    QCOMPARE(csv, expected);
+    QCOMPARE(examHistoryCsv({}), expected.left(expected.indexOf("\r\n") + 2));
+}
+
+void TestStudyHistory::csvFields_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("field");
+    QTest::newRow("plain") << QStringLiteral("2026-03-04 18:30") << QStringLiteral("2026-03-04 18:30");
+    QTest::newRow("empty") << QString() << QString();
+    QTest::newRow("comma") << QStringLiteral("a,b") << QStringLiteral("\"a,b\"");
+    QTest::newRow("quote") << QStringLiteral("say \"hi\"") << QStringLiteral("\"say \"\"hi\"\"\"");
+    QTest::newRow("line break") << QStringLiteral("a\nb") << QStringLiteral("\"a\nb\"");
+    QTest::newRow("full-width comma is text")
+        << QStringLiteral("用时（分钟），") << QStringLiteral("用时（分钟），");
+}
+
+void TestStudyHistory::csvFields() {
+    QFETCH(QString, text);
+    QFETCH(QString, field);
+    QCOMPARE(csvField(text), field);
+}
+
+QTEST_GUILESS_MAIN(TestStudyHistory)
+#include "test_study_history.moc"
