@@ -7,6 +7,7 @@
 #include "mainwindow/main_window.h"
 #include "mainwindow/user_dialogs.h"
 #include "practice/grading.h"
+#include "practice/grading_history.h"
 #include "practice/grading_store.h"
 #include "practice/result_report.h"
 #include "store/connection.h"
@@ -35,7 +36,13 @@ void setButtonVisible(mainwindow::MainWindow& window, const char* name, bool vis
 }  // namespace
 
 PageGrader::PageGrader(mainwindow::MainWindow& window, QObject* parent)
-    : QObject(parent), window_(window), report_(new ResultReport(window, this)) {}
+    : QObject(parent), window_(window), report_(new ResultReport(window, this)) {
+    // The keep-or-clear question may have changed the wrong-question bank's size.
+    connect(report_, &ResultReport::finished, this, [this] {
+        recordWrongBankAfterReport(window_.connection());
+        window_.connection().close();
+    });
+}
 
 PageGrader::~PageGrader() = default;
 
@@ -62,8 +69,8 @@ bool PageGrader::grade() {
     try {
         emptyScoreTable(connection);
         connection.close();
-        const QVector<GradingGroup> groups =
-            readGradingGroups(connection, state.currentTreeId, study::viewForCaption(window_.viewCaption()));
+        const study::StudyView view = study::viewForCaption(window_.viewCaption());
+        const QVector<GradingGroup> groups = readGradingGroups(connection, state.currentTreeId, view);
         study::PageView* page = window_.pageView();
         const PageSnapshot snapshot = toSnapshot(page->readControls(snapshotIds(groups)));
         const GradingOutcome outcome = gradeGroups(groups, snapshot);
@@ -74,6 +81,9 @@ bool PageGrader::grade() {
         }
         appendScoreRows(connection, outcome.rows);
         complete = outcome.complete;
+        if (complete) {
+            recordGradingInHistory(connection, state.currentTreeId, view, outcome.rows);
+        }
     } catch (const std::exception&) {
         // Grading ends without a word; no report.
         complete = false;
