@@ -5,6 +5,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config clang-format git
   qt6-base-dev qt6-webengine-dev qt6-webengine-dev-tools libqt6webenginecore6-bin
+  qt6-charts-dev
   libqt6sql6-psql libqt6sql6-odbc tdsodbc libgl-dev
   libsqlcipher-dev sqlcipher rapidjson-dev
   clang-14 libclang-rt-14-dev llvm-14

@@ -35,6 +35,7 @@
 #include "mainwindow/user_dialogs.h"
 #include "mainwindow/version_check.h"
 #include "practice/page_grader.h"  // grading
+#include "practice/result_report.h"
 #include "practice/wrong_bank_manager.h"
 #include "study/chapter_page_builder.h"
 #include "study/page_commands.h"  // page commands
@@ -143,6 +144,7 @@ MainWindow::MainWindow(const QString& programFolder, const QString& dataFolder, 
     onClick("exerciseButton", &MainWindow::showExerciseView);
     onClick("favouritesButton", &MainWindow::showFavouritesView);
     onClick("wrongQuestionsButton", &MainWindow::openWrongQuestionBank);
+    onClick("statisticsButton", &MainWindow::openStatistics);
 
     // ---- page commands and error feedback (study/page_commands.*) ----
     pageCommands_ = new study::PageCommands(*this);
@@ -156,6 +158,8 @@ MainWindow::MainWindow(const QString& programFolder, const QString& dataFolder, 
     onClick("handInButton", &MainWindow::gradePage);
     connect(gradeButton_, &QAbstractButton::clicked, this, &MainWindow::gradePage);  // shares the handler
     onClick("answerAgainButton", &MainWindow::answerAgain);
+    connect(&pageGrader_->report(), &practice::ResultReport::statisticsRequested, this,
+            &MainWindow::openStatisticsOver);
     // ---- end grading ----
 }
 
@@ -236,6 +240,7 @@ QWidget* MainWindow::buildToolBar() {
         {"computerExamButton", "rjdh-1.jpg", "rjdh-2.jpg", "rjdh-3.jpg", "人机对话"},
         {"examRoomButton", "mnkc-1.jpg", "mnkc-2.jpg", "mnkc-3.jpg", "模拟考场"},
         {"wrongQuestionsButton", "cttk-1.jpg", "cttk-2.jpg", "cttk-3.jpg", "错题题库"},
+        {"statisticsButton", "xxtj-1.jpg", "xxtj-2.jpg", "xxtj-3.jpg", "学习统计"},
         {"backupButton", "sjbf-1.jpg", "sjbf-2.jpg", "sjbf-3.jpg", "数据备份"},
         // The restore button keeps its idle picture when pressed.
         {"restoreButton", "sjhy-1.jpg", "sjhy-2.jpg", "sjhy-1.jpg", "数据还原"},

@@ -151,6 +151,12 @@ class MainWindow : public QMainWindow {
     void openServicePage();
     void openPurchasePage();
     void openHelp();
+    // The statistics window, over the main window or over another window of the program (the result
+    // window); a click on a chapter there opens it here in the exercise view.
+    void openStatistics();
+    void openStatisticsOver(QWidget* owner);
+    // Switches to the exercise view when needed and opens the chapter with that tree.id.
+    void openChapterInExerciseView(qint64 treeId);
 
     // ---- page commands and error feedback (study/page_commands.*) ----
     // The page view's navigation handler: favourite toggle and error report; returns true to cancel.

@@ -43,6 +43,8 @@ void ResultReport::open() {
     resultWindow_ = resultWindow;
     windowOpen_ = true;
     connect(resultWindow, &ResultWindow::activated, &sheetTimer_, qOverload<>(&QTimer::start));
+    connect(resultWindow, &ResultWindow::statisticsRequested, this,
+            [this, resultWindow] { Q_EMIT statisticsRequested(resultWindow); });
     connect(resultWindow, &QDialog::finished, this, &ResultReport::afterClose);
     resultWindow->show();
     // Shown without being activated (some window systems), the sheet still comes.

@@ -38,6 +38,8 @@ class ResultReport : public QObject {
     void sheetBuilt();
     // The window has closed and the question after it is answered.
     void finished();
+    // The result window's statistics button: the statistics are wanted over `resultWindow`.
+    void statisticsRequested(QWidget* resultWindow);
 
   private:
     void afterClose();

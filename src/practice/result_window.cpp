@@ -19,6 +19,7 @@ constexpr int kStripHeight = 41;
 constexpr int kCloseLeft = 696;
 constexpr int kCloseWidth = 105;
 constexpr int kCloseHeight = 33;
+constexpr int kStatisticsGap = 12;
 
 // The height the page needs to show its last element whole, with the page's bottom margins, in CSS
 // pixels (the view's zoom is 1).
@@ -51,6 +52,15 @@ ResultWindow::ResultWindow(const QString& programFolder, QWidget* parent)
     closeButton_ = button;
     setPageHeight(kHeight - kStripHeight);
     connect(button, &QAbstractButton::clicked, this, &QDialog::reject);
+
+    auto* statistics = new mainwindow::PictureButton(
+        programFolder + QStringLiteral("tp"), QStringLiteral("xxtj-1.bmp"), QStringLiteral("xxtj-2.bmp"),
+        QStringLiteral("xxtj-3.bmp"), QStringLiteral("学习统计"), this);
+    statistics->setObjectName(QStringLiteral("resultStatisticsButton"));
+    statistics->setCursor(Qt::PointingHandCursor);
+    statistics->setGeometry(button->x() - kStatisticsGap - kCloseWidth, button->y(), kCloseWidth,
+                            kCloseHeight);
+    connect(statistics, &QAbstractButton::clicked, this, &ResultWindow::statisticsRequested);
 }
 
 ResultWindow::~ResultWindow() = default;

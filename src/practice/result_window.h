@@ -30,6 +30,8 @@ class ResultWindow : public QDialog {
   Q_SIGNALS:
     // Every time the window becomes the active window (the sheet is built after each).
     void activated();
+    // The statistics button was clicked.
+    void statisticsRequested();
 
   protected:
     bool event(QEvent* event) override;

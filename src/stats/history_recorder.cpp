@@ -74,8 +74,8 @@ qint64 recordStudyPage(store::Connection& connection, const StudyPageRecord& pag
     if (questions <= 0) {
         return 0;
     }
-    ensureHistoryTables(connection);
     return inTransaction(connection, [&] {
+        ensureHistoryTables(connection);
         connection.execute(
             QStringLiteral("insert into history_page (graded_at, chapter_id, chapter_name, view, questions, "
                            "correct) values (?, ?, ?, ?, ?, ?)"),
@@ -96,7 +96,6 @@ qint64 recordStudyPage(store::Connection& connection, const StudyPageRecord& pag
 }
 
 qint64 recordExamPaper(store::Connection& connection, const ExamPaperRecord& paper) {
-    ensureHistoryTables(connection);
     QVariantList values{paper.startedAt.isValid() ? QVariant(historyTime(paper.startedAt)) : QVariant(),
                         historyTime(paper.handedInAt), paper.minutesUsed};
     for (int count : paper.countsSet) {
@@ -111,6 +110,7 @@ qint64 recordExamPaper(store::Connection& connection, const ExamPaperRecord& pap
     }
     values << totalQuestions << totalScore;
     return inTransaction(connection, [&] {
+        ensureHistoryTables(connection);
         connection.execute(
             QStringLiteral(
                 "insert into history_exam (started_at, handed_in_at, minutes_used, set_a1, set_a2, "
@@ -123,8 +123,10 @@ qint64 recordExamPaper(store::Connection& connection, const ExamPaperRecord& pap
 }
 
 bool recordWrongBankSize(store::Connection& connection, const QDateTime& when) {
-    ensureHistoryTables(connection);
-    return sampleWrongBank(connection, when);
+    return inTransaction(connection, [&] {
+        ensureHistoryTables(connection);
+        return sampleWrongBank(connection, when);
+    });
 }
 
 }  // namespace quorvex::stats

@@ -11,12 +11,29 @@ namespace quorvex::stats {
 
 namespace {
 
-const QString kTimeFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 const QString kDayFormat = QStringLiteral("yyyy-MM-dd");
 
-QDateTime parseTime(const QString& text) {
-    return text.isEmpty() ? QDateTime() : QDateTime::fromString(text, kTimeFormat);
-}
+// Reads the history's "yyyy-MM-dd HH:mm:ss" as a wall-clock time at the offset from UTC the machine has
+// now. A local-time conversion per row asks the system's time-zone data every time, which made a long
+// history slow to show; a fixed offset costs nothing and shows every stored time as written.
+class TimeReader {
+  public:
+    QDateTime operator()(const QString& text) const {
+        if (text.size() < 19) {
+            return QDateTime();
+        }
+        const QStringView v(text);
+        const QDate date(v.mid(0, 4).toInt(), v.mid(5, 2).toInt(), v.mid(8, 2).toInt());
+        const QTime time(v.mid(11, 2).toInt(), v.mid(14, 2).toInt(), v.mid(17, 2).toInt());
+        if (!date.isValid() || !time.isValid()) {
+            return QDateTime();
+        }
+        return QDateTime(date, time, Qt::OffsetFromUTC, offset_);
+    }
+
+  private:
+    int offset_ = QDateTime::currentDateTime().offsetFromUtc();
+};
 
 int asInt(store::Query& query, const QString& field) {
     return static_cast<int>(query.integer(field));
@@ -135,6 +152,7 @@ QVector<ExamRow> readExamHistory(store::Connection& connection) {
     query.open();
     QVector<ExamRow> rows;
     rows.reserve(query.recordCount());
+    const TimeReader parseTime;
     static const char* const kTypes[kPaperTypeCount] = {"a1", "a2", "a3", "a4"};
     for (query.first(); !query.eof(); query.next()) {
         ExamRow row;
@@ -183,8 +201,12 @@ QVector<DayCount> readAnsweredPerDay(store::Connection& connection, const QDate&
 QVector<BankSizePoint> readWrongBankSizes(store::Connection& connection, const QDateTime& now) {
     ensureHistoryTables(connection);
     store::Query query(connection);
-    query.setSql(QStringLiteral("select taken_at, size from history_wrong_bank order by id"));
+    // The last sample of each day: a year of gradings draws a year of days, not every grading.
+    query.setSql(QStringLiteral(
+        "select taken_at, size from history_wrong_bank where id in "
+        "(select max(id) from history_wrong_bank group by substr(taken_at, 1, 10)) order by id"));
     query.open();
+    const TimeReader parseTime;
     QVector<BankSizePoint> points;
     points.reserve(query.recordCount() + 1);
     for (query.first(); !query.eof(); query.next()) {

@@ -78,8 +78,8 @@ QVector<ExamRow> readExamHistory(store::Connection& connection);
 // Questions graded on study pages per day, for the `days` days ending with `today`, oldest first,
 // days without any as 0.
 QVector<DayCount> readAnsweredPerDay(store::Connection& connection, const QDate& today, int days = 90);
-// The recorded samples, oldest first, then the bank's size now at `now` when it differs from the last
-// sample (or there is none and the bank is not empty).
+// The last recorded sample of each day, oldest first, then the bank's size now at `now` when it differs
+// from the last sample (or there is none and the bank is not empty).
 QVector<BankSizePoint> readWrongBankSizes(store::Connection& connection, const QDateTime& now);
 
 // Everything the window shows, read in one go.

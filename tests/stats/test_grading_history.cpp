@@ -2,6 +2,7 @@
 // per type at the hand-in, and the wrong-question bank's size after the keep-or-clear question.
 
 #include <QAbstractButton>
+#include <QDialog>
 #include <QSignalSpy>
 #include <QtTest>
 #include <memory>
@@ -13,6 +14,7 @@
 #include "practice/result_window.h"
 #include "scripted_dialogs.h"
 #include "stats/history_schema.h"
+#include "stats/statistics_window.h"
 #include "store/connection.h"
 #include "store/query.h"
 #include "study/page_view.h"
@@ -117,6 +119,22 @@ class TestGradingHistory : public QObject {
                               QStringLiteral("X型题：多项选择题|1|1")}));
         QCOMPARE(rows(folder.path(), QStringLiteral("select size from history_wrong_bank order by id")),
                  QStringList{"1"});
+
+        // The result window opens the statistics over itself; they already hold this grading.
+        QStringList shown;
+        window.setModalRunner([&shown](QDialog& dialog) {
+            auto* statistics = qobject_cast<quorvex::stats::StatisticsWindow*>(&dialog);
+            shown << dialog.objectName() + u'|' + dialog.parentWidget()->objectName() + u'|' +
+                         QString::number(statistics ? statistics->snapshot().overview.questionsAnswered : -1);
+            return int(QDialog::Rejected);
+        });
+        auto* statisticsButton =
+            report.resultWindow()->findChild<QAbstractButton*>(QStringLiteral("resultStatisticsButton"));
+        QVERIFY(statisticsButton != nullptr);
+        QCOMPARE(statisticsButton->text(), QStringLiteral("学习统计"));
+        statisticsButton->click();
+        QCOMPARE(shown, QStringList{QStringLiteral("statisticsWindow|resultWindow|3")});
+        QVERIFY(report.isOpen());
 
         QSignalSpy finished(&report, &ResultReport::finished);
         dialogs.answers.enqueue(static_cast<UserDialogs::Answer>(keepAnswer));

@@ -425,20 +425,29 @@ void TestStudyHistory::answeredPerDay() {
 
 void TestStudyHistory::wrongBankSizesEndWithTheBankNow_data() {
     QTest::addColumn<QList<int>>("samples");
+    QTest::addColumn<int>("hoursApart");  // between the samples, from 1 March 08:00
     QTest::addColumn<int>("bankNow");
     QTest::addColumn<QList<int>>("expectedSizes");
+    QTest::addColumn<QString>("firstAt");  // empty: no point at all
     QTest::addColumn<bool>("endsNow");
 
-    QTest::newRow("no samples, empty bank") << QList<int>{} << 0 << QList<int>{} << false;
-    QTest::newRow("no samples, bank not empty") << QList<int>{} << 2 << QList<int>{2} << true;
-    QTest::newRow("bank as last sampled") << QList<int>{1, 3} << 3 << QList<int>{1, 3} << false;
-    QTest::newRow("bank changed since") << QList<int>{1, 3} << 0 << QList<int>{1, 3, 0} << true;
+    QTest::newRow("no samples, empty bank") << QList<int>{} << 24 << 0 << QList<int>{} << QString() << false;
+    QTest::newRow("no samples, bank not empty")
+        << QList<int>{} << 24 << 2 << QList<int>{2} << QStringLiteral("2026-03-15 10:00") << true;
+    QTest::newRow("bank as last sampled")
+        << QList<int>{1, 3} << 24 << 3 << QList<int>{1, 3} << QStringLiteral("2026-03-01 08:00") << false;
+    QTest::newRow("bank changed since")
+        << QList<int>{1, 3} << 24 << 0 << QList<int>{1, 3, 0} << QStringLiteral("2026-03-01 08:00") << true;
+    QTest::newRow("several in a day: the day's last") << QList<int>{1, 3, 2, 5} << 6 << 5 << QList<int>{2, 5}
+                                                      << QStringLiteral("2026-03-01 20:00") << false;
 }
 
 void TestStudyHistory::wrongBankSizesEndWithTheBankNow() {
     QFETCH(QList<int>, samples);
+    QFETCH(int, hoursApart);
     QFETCH(int, bankNow);
     QFETCH(QList<int>, expectedSizes);
+    QFETCH(QString, firstAt);
     QFETCH(bool, endsNow);
     TestProgramFolder folder(quorvex::testing::smallBankJson());
     Connection connection(quorvex::store::connectionStringFor(folder.path()));
@@ -446,7 +455,7 @@ void TestStudyHistory::wrongBankSizesEndWithTheBankNow() {
     for (int size : samples) {
         setWrongBank(connection, size);
         QVERIFY(recordWrongBankSize(connection, when));
-        when = when.addDays(1);
+        when = when.addSecs(3600 * hoursApart);
     }
     setWrongBank(connection, bankNow);
     const QVector<BankSizePoint> points = readWrongBankSizes(connection, kNow);
@@ -455,10 +464,9 @@ void TestStudyHistory::wrongBankSizesEndWithTheBankNow() {
         sizes << point.size;
     }
     QCOMPARE(sizes, expectedSizes);
-    if (!points.isEmpty()) {
-        QCOMPARE(points.last().at == kNow, endsNow);
-        QCOMPARE(points.first().at, endsNow && samples.isEmpty() ? kNow : at("2026-03-01 08:00"));
-    }
+    QCOMPARE(points.isEmpty() ? QString() : points.first().at.toString(QStringLiteral("yyyy-MM-dd HH:mm")),
+             firstAt);
+    QCOMPARE(!points.isEmpty() && points.last().at == kNow, endsNow);
 }
 
 void TestStudyHistory::examHistoryCsvBytes() {

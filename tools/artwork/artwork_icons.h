@@ -23,6 +23,7 @@ void circularArrows(QPainter& painter);   // software update
 void headset(QPainter& painter);          // online service
 void cart(QPainter& painter);             // online purchase
 void questionMark(QPainter& painter);     // help
+void barChart(QPainter& painter);         // study statistics (statistics_icon.cpp)
 
 // Button row
 void eye(QPainter& painter);          // show answers

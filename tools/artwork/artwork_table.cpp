@@ -32,6 +32,7 @@ const ArtworkRow kTable[] = {
     {Surface::Toolbar, "rjdh-1.jpg", "rjdh-2.jpg", "rjdh-3.jpg", "人机对话", icons::dialogScreen, kToolbarButton, kToolbarHeight},
     {Surface::Toolbar, "mnkc-1.jpg", "mnkc-2.jpg", "mnkc-3.jpg", "模拟考场", icons::paperWithClock, kToolbarButton, kToolbarHeight},
     {Surface::Toolbar, "cttk-1.jpg", "cttk-2.jpg", "cttk-3.jpg", "错题题库", icons::crossedNotebook, kToolbarButton, kToolbarHeight},
+    {Surface::Toolbar, "xxtj-1.jpg", "xxtj-2.jpg", "xxtj-3.jpg", "学习统计", icons::barChart, kToolbarButton, kToolbarHeight},
     {Surface::Toolbar, "sjbf-1.jpg", "sjbf-2.jpg", "sjbf-3.jpg", "数据备份", icons::diskDownload, kToolbarButton, kToolbarHeight},
     {Surface::Toolbar, "sjhy-1.jpg", "sjhy-2.jpg", nullptr,      "数据还原", icons::diskUpload, kToolbarButton, kToolbarHeight},
     {Surface::Toolbar, "rjsj-1.jpg", "rjsj-2.jpg", "rjsj-3.jpg", "软件升级", icons::circularArrows, kToolbarButton, kToolbarHeight},
@@ -52,6 +53,8 @@ const ArtworkRow kTable[] = {
     {Surface::ButtonRow, "ckxs-1.bmp", "ckxs-2.bmp", "ckxs-3.bmp", "窗口显示", icons::compress, kRowButton, kButtonRowHeight},
     // The result window's close button.
     {Surface::ButtonRow, "gb-1.bmp",   "gb-2.bmp",   "gb-3.bmp",   "关闭", icons::close, 105, 33},
+    // The result window's statistics button, beside its close button.
+    {Surface::ButtonRow, "xxtj-1.bmp", "xxtj-2.bmp", "xxtj-3.bmp", "学习统计", icons::barChart, 105, 33},
     {Surface::ButtonRowBackground, "button-row.png", nullptr, nullptr, "", nullptr, 400, kButtonRowHeight},
 
     // Title bar.
