@@ -52,6 +52,7 @@ BankStats collectBankStats(store::Connection& connection) {
     stats.a2Questions = count(connection, kQuestionsOfQtypes + QStringLiteral("between 6 and 9"));
     stats.a3Cases = count(connection, QStringLiteral("select count(*) as n from readtext where qtypeid=10"));
     stats.a4Groups = count(connection, QStringLiteral("select count(*) as n from readtext where qtypeid=11"));
+    stats.history = stats::readHistorySize(connection);
     return stats;
 }
 
@@ -69,7 +70,12 @@ void printBankStats(const BankStats& stats, QTextStream& out) {
     out << "a1 questions (qtypeid 3-5): " << stats.a1Questions << '\n'
         << "a2 questions (qtypeid 6-9): " << stats.a2Questions << '\n'
         << "a3 cases (qtypeid 10): " << stats.a3Cases << '\n'
-        << "a4 groups (qtypeid 11): " << stats.a4Groups << '\n';
+        << "a4 groups (qtypeid 11): " << stats.a4Groups << '\n'
+        << "history: " << stats.history.pages << " graded pages, " << stats.history.exams << " exam papers, "
+        << stats.history.bankSamples << " wrong-question bank samples" << '\n';
+    if (!stats.history.firstRecord.isEmpty()) {
+        out << "history from " << stats.history.firstRecord << " to " << stats.history.lastRecord << '\n';
+    }
     out.flush();
 }
 

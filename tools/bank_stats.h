@@ -4,6 +4,8 @@
 #include <QTextStream>
 #include <vector>
 
+#include "stats/history_schema.h"
+
 namespace quorvex::store {
 class Connection;
 }
@@ -31,6 +33,8 @@ struct BankStats {
     int a2Questions = 0;  // groups of qtypeid 6 to 9
     int a3Cases = 0;      // groups of qtypeid 10
     int a4Groups = 0;     // groups of qtypeid 11
+    // The user's study history kept in the file (not part of the bank; export leaves it out).
+    stats::HistorySize history;
 };
 
 // Throws store::StoreError.

@@ -176,7 +176,8 @@ QChart* answeredPerDayChart(const QVector<DayCount>& days) {
     auto* dayAxis = new QCategoryAxis;
     dayAxis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
     dayAxis->setRange(-0.5, days.size() - 0.5);
-    for (int i = static_cast<int>(days.size()) - 1; i >= 0; i -= 7) {
+    // The axis takes its labels in increasing order only.
+    for (int i = (static_cast<int>(days.size()) - 1) % 7; i < days.size(); i += 7) {
         dayAxis->append(days.at(i).day.toString(QStringLiteral("MM-dd")), i);
     }
     dayAxis->setGridLineVisible(false);

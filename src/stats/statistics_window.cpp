@@ -210,22 +210,31 @@ QWidget* StatisticsWindow::buildChapterPage() {
     QChart* chart = chapterAccuracyChart(chapters);
     QWidget* page = chartOrEmpty("chapterChart", chart, kNoPracticeText, chapters.isEmpty());
     auto* view = page->findChild<QChartView*>(QStringLiteral("chapterChart"));
-    // Many chapters scroll rather than squeeze their bars.
-    auto* scroll = new QScrollArea(page);
-    scroll->setObjectName(QStringLiteral("chapterScroll"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
+    // Many chapters scroll rather than squeeze their bars; a line above says how to read them.
     auto* stack = static_cast<QStackedWidget*>(page);
     const bool showing = stack->currentWidget() == view;
     stack->removeWidget(view);
+    auto* chapterPart = new QWidget(stack);
+    auto* box = new QVBoxLayout(chapterPart);
+    box->setContentsMargins(6, 4, 0, 0);
+    auto* hint =
+        new QLabel(QStringLiteral("正确率最低的章节排在最上面；点击横条，打开该章练习。"), chapterPart);
+    hint->setObjectName(QStringLiteral("chapterHint"));
+    hint->setProperty("role", QStringLiteral("note"));
+    auto* scroll = new QScrollArea(chapterPart);
+    scroll->setObjectName(QStringLiteral("chapterScroll"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
     view->setMinimumHeight(80 + kChapterRowHeight * static_cast<int>(chapters.size()));
-    scroll->setWidget(view);
-    stack->insertWidget(0, scroll);
-    if (showing) {
-        stack->setCurrentWidget(scroll);
-    }
+    view->setFocusPolicy(Qt::NoFocus);  // a focused child would scroll the weakest out of sight
     view->setCursor(Qt::PointingHandCursor);
-    view->setToolTip(QStringLiteral("点击章节的横条，打开该章练习"));
+    scroll->setWidget(view);
+    box->addWidget(hint);
+    box->addWidget(scroll, 1);
+    stack->insertWidget(0, chapterPart);
+    if (showing) {
+        stack->setCurrentWidget(chapterPart);
+    }
 
     const auto sets = chart->findChildren<QBarSet*>();
     for (QBarSet* set : sets) {

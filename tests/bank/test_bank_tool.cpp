@@ -6,6 +6,7 @@
 #include "bank_tool.h"
 #include "source_json.h"
 #include "source_reader.h"
+#include "stats/history_recorder.h"
 #include "store/connection.h"
 #include "store/query.h"
 #include "store/schema.h"
@@ -47,6 +48,19 @@ void writeFile(const QString& path, const QByteArray& bytes) {
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile file(path);
     QVERIFY2(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size(), qPrintable(path));
+}
+
+// One graded page (with the wrong-question bank's first sample) and one exam paper.
+void recordSomeHistory(const QString& databasePath) {
+    store::Connection connection(tools::connectionStringForFile(databasePath));
+    const QDateTime graded(QDate(2026, 3, 1), QTime(9, 0));
+    stats::recordStudyPage(connection, {graded, 3, stats::kExerciseView, {{QStringLiteral("A1"), 2, 1}}});
+    stats::ExamPaperRecord paper;
+    paper.handedInAt = QDateTime(QDate(2026, 3, 2), QTime(11, 30));
+    paper.minutesUsed = 90;
+    paper.questions = {2, 1, 3, 1};
+    paper.correct = {1, 1, 2, 0};
+    stats::recordExamPaper(connection, paper);
 }
 
 QByteArray readFile(const QString& path) {
@@ -195,7 +209,9 @@ class TestBankTool : public QObject {
     void buildNumbersIds();
     void roundTrip_data();
     void roundTrip();
+    void stats_data();
     void stats();
+    void exportLeavesTheHistoryOut();
     void generatedBank();
     void commandLine_data();
     void commandLine();
@@ -699,8 +715,24 @@ void TestBankTool::roundTrip() {
     }
 }
 
+void TestBankTool::stats_data() {
+    QTest::addColumn<bool>("withHistory");
+    QTest::addColumn<QStringList>("historyLines");
+    QTest::newRow("no history")
+        << false << QStringList{"history: 0 graded pages, 0 exam papers, 0 wrong-question bank samples"};
+    QTest::newRow("a page and a paper")
+        << true
+        << QStringList{"history: 1 graded pages, 1 exam papers, 1 wrong-question bank samples",
+                       "history from 2026-03-01 09:00:00 to 2026-03-02 11:30:00"};
+}
+
 void TestBankTool::stats() {
+    QFETCH(bool, withHistory);
+    QFETCH(QStringList, historyLines);
     testing::TestProgramFolder folder(testing::smallBankJson());
+    if (withHistory) {
+        recordSomeHistory(folder.databasePath());
+    }
     const ToolRun run = runTool({QStringLiteral("stats"), folder.databasePath()});
     QVERIFY2(run.exitCode == tools::kExitOk, qPrintable(run.err));
     QCOMPARE(run.out.split(QLatin1Char('\n')),
@@ -711,7 +743,24 @@ void TestBankTool::stats() {
                           "其中正确答案有一个或多个。): 1 groups, 3 questions",
                           "qtype 11 (code 9, B型题配伍选择题): 1 groups, 2 questions",
                           "a1 questions (qtypeid 3-5): 2", "a2 questions (qtypeid 6-9): 1",
-                          "a3 cases (qtypeid 10): 1", "a4 groups (qtypeid 11): 1", ""}));
+                          "a3 cases (qtypeid 10): 1", "a4 groups (qtypeid 11): 1"}) +
+                 historyLines + QStringList{""});
+}
+
+// The study history is the user's, not the bank's: export leaves it out.
+void TestBankTool::exportLeavesTheHistoryOut() {
+    testing::TestProgramFolder plain(testing::smallBankJson());
+    testing::TestProgramFolder studied(testing::smallBankJson());
+    recordSomeHistory(studied.databasePath());
+    QTemporaryDir dir;
+    const QString fromPlain = dir.filePath(QStringLiteral("plain/bank.json"));
+    const QString fromStudied = dir.filePath(QStringLiteral("studied/bank.json"));
+    QCOMPARE(runTool({"export", plain.databasePath(), "-o", fromPlain}).exitCode, int(tools::kExitOk));
+    QCOMPARE(runTool({"export", studied.databasePath(), "-o", fromStudied}).exitCode, int(tools::kExitOk));
+    const QByteArray exported = readFile(fromStudied);
+    QVERIFY(!exported.isEmpty());
+    QCOMPARE(exported, readFile(fromPlain));
+    QVERIFY(!exported.contains("history"));
 }
 
 // The generator's shape: every chapter covers the codes 1 to 9, cases of three, shared lists of five.
