@@ -58,8 +58,8 @@ ResultWindow::ResultWindow(const QString& programFolder, QWidget* parent)
         QStringLiteral("xxtj-3.bmp"), QStringLiteral("学习统计"), this);
     statistics->setObjectName(QStringLiteral("resultStatisticsButton"));
     statistics->setCursor(Qt::PointingHandCursor);
-    statistics->setGeometry(button->x() - kStatisticsGap - kCloseWidth, button->y(), kCloseWidth,
-                            kCloseHeight);
+    statisticsButton_ = statistics;
+    setPageHeight(kHeight - kStripHeight);
     connect(statistics, &QAbstractButton::clicked, this, &ResultWindow::statisticsRequested);
 }
 
@@ -106,6 +106,10 @@ void ResultWindow::setPageHeight(int height) {
     pageView_->setGeometry(0, 0, kWidth, height);
     closeButton_->setGeometry(kCloseLeft, height + (kStripHeight - kCloseHeight) / 2, kCloseWidth,
                               kCloseHeight);
+    if (statisticsButton_ != nullptr) {
+        statisticsButton_->setGeometry(kCloseLeft - kStatisticsGap - kCloseWidth, closeButton_->y(),
+                                       kCloseWidth, kCloseHeight);
+    }
 }
 
 void ResultWindow::placeOverOwner() {

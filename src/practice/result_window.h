@@ -43,6 +43,7 @@ class ResultWindow : public QDialog {
 
     study::PageView* pageView_ = nullptr;
     QAbstractButton* closeButton_ = nullptr;
+    QAbstractButton* statisticsButton_ = nullptr;  // beside the close button, in the same strip
 };
 
 }  // namespace quorvex::practice

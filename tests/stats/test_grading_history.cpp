@@ -132,6 +132,9 @@ class TestGradingHistory : public QObject {
             report.resultWindow()->findChild<QAbstractButton*>(QStringLiteral("resultStatisticsButton"));
         QVERIFY(statisticsButton != nullptr);
         QCOMPARE(statisticsButton->text(), QStringLiteral("学习统计"));
+        // In the strip beside the close button, also once the window has grown to its sheet.
+        QCOMPARE(statisticsButton->y(), report.resultWindow()->closeButton()->y());
+        QVERIFY(statisticsButton->geometry().right() < report.resultWindow()->closeButton()->x());
         statisticsButton->click();
         QCOMPARE(shown, QStringList{QStringLiteral("statisticsWindow|resultWindow|3")});
         QVERIFY(report.isOpen());
