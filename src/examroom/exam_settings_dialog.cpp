@@ -1,51 +1,171 @@
 #include "examroom/exam_settings_dialog.h"
 
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
 #include <QVBoxLayout>
+
+#include "mainwindow/user_dialogs.h"
+#include "store/store_error.h"
 
 namespace quorvex::examroom {
 
-ExamSettingsDialog::ExamSettingsDialog(QWidget* parent) : QDialog(parent) {
+namespace {
+
+// Where the window sits relative to the main window's top-left corner.
+constexpr int kOffsetRight = 190;
+constexpr int kOffsetDown = 150;
+
+const char* const kFieldNames[kExamTypeCount] = {"singleChoiceCount", "multipleChoiceCount",
+                                                 "caseAnalysisCount", "matchingCount"};
+
+}  // namespace
+
+ExamSettingsDialog::ExamSettingsDialog(const QString& dataFolder, UserDialogs& dialogs, QWidget* parent)
+    : QDialog(parent), dialogs_(dialogs), connection_(store::connectionStringFor(dataFolder)) {
     setObjectName(QStringLiteral("ExamSettingsDialog"));
     setWindowTitle(QStringLiteral("参数设置"));
     setModal(true);
-    setFixedSize(420, 260);
+    setFixedSize(460, 340);
+    setStyleSheet(QStringLiteral(
+        "QDialog#ExamSettingsDialog { background: #f3f7fa; }"
+        "QLabel#settingsHeading { color: #1d5f82; }"
+        "QLabel#settingsTip { color: #b3412f; }"
+        "QLineEdit { padding: 3px 6px; border: 1px solid #9fb4c4; border-radius: 3px; background: white; }"
+        "QLineEdit:disabled { background: #e6ebef; color: #55636e; }"
+        "QPushButton { min-width: 88px; min-height: 30px; }"));
 
     auto* heading = new QLabel(QStringLiteral("请您设置模拟考试题的参数"), this);
+    heading->setObjectName(QStringLiteral("settingsHeading"));
     heading->setAlignment(Qt::AlignCenter);
     QFont headingFont = heading->font();
-    headingFont.setPixelSize(18);
+    headingFont.setPixelSize(20);
     headingFont.setBold(true);
     heading->setFont(headingFont);
+
+    // Digits only: what is typed and what is pasted alike (backspace and the other editing keys still work).
+    const auto* digitsOnly =
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), this);
+    auto* rows = new QGridLayout;
+    rows->setHorizontalSpacing(10);
+    rows->setVerticalSpacing(10);
+    for (int i = 0; i < kExamTypeCount; ++i) {
+        auto* label = new QLabel(examTypeName(i + 1) + QStringLiteral(":"), this);
+        auto* field = new QLineEdit(this);
+        field->setObjectName(QString::fromLatin1(kFieldNames[i]));
+        field->setValidator(digitsOnly);
+        field->setFixedWidth(120);
+        field->setInputMethodHints(Qt::ImhDigitsOnly);
+        label->setBuddy(field);
+        fields_[static_cast<size_t>(i)] = field;
+        rows->addWidget(label, i, 1, Qt::AlignRight);
+        rows->addWidget(field, i, 2);
+        rows->addWidget(new QLabel(QStringLiteral("题:"), this), i, 3);
+    }
+    rows->setColumnStretch(0, 1);
+    rows->setColumnStretch(4, 1);
+    // The case-analysis count is shown, not edited here.
+    fields_[2]->setEnabled(false);
+
     auto* tip = new QLabel(QStringLiteral("温馨提示：请您注意，每种题型不能设置超过50道题。"), this);
+    tip->setObjectName(QStringLiteral("settingsTip"));
     tip->setAlignment(Qt::AlignCenter);
     tip->setWordWrap(true);
 
     auto* saveButton = new QPushButton(QStringLiteral("确 定"), this);
     saveButton->setObjectName(QStringLiteral("saveButton"));
+    saveButton->setAutoDefault(false);
     auto* enterButton = new QPushButton(QStringLiteral("进 入"), this);
     enterButton->setObjectName(QStringLiteral("enterButton"));
+    enterButton->setAutoDefault(false);
+    connect(saveButton, &QPushButton::clicked, this, &ExamSettingsDialog::save);
     connect(enterButton, &QPushButton::clicked, this, &ExamSettingsDialog::enter);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(saveButton);
+    buttons->addSpacing(24);
     buttons->addWidget(enterButton);
     buttons->addStretch(1);
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(24, 24, 24, 20);
+    layout->setContentsMargins(24, 22, 24, 20);
     layout->addWidget(heading);
-    layout->addStretch(1);
+    layout->addSpacing(14);
+    layout->addLayout(rows);
+    layout->addSpacing(12);
     layout->addWidget(tip);
     layout->addStretch(1);
     layout->addLayout(buttons);
 }
 
+QLineEdit* ExamSettingsDialog::countField(int position) const {
+    return position >= 1 && position <= kExamTypeCount ? fields_[static_cast<size_t>(position - 1)] : nullptr;
+}
+
 void ExamSettingsDialog::showEvent(QShowEvent* event) {
-    enterChosen_ = 0;
+    reload();
     QDialog::showEvent(event);
+}
+
+void ExamSettingsDialog::closeEvent(QCloseEvent* event) {
+    connection_.close();
+    QDialog::closeEvent(event);
+}
+
+void ExamSettingsDialog::reload() {
+    if (const QWidget* mainWindow = parentWidget()) {
+        move(mainWindow->frameGeometry().topLeft() + QPoint(kOffsetRight, kOffsetDown));
+    }
+    enterChosen_ = 0;
+    ExamCountTexts counts;
+    try {
+        counts = readExamCounts(connection_);
+    } catch (const store::StoreError& error) {
+        dialogs_.showMessage(this, error.message(), QString(), UserDialogs::Icon::Warning);
+    }
+    for (int i = 0; i < kExamTypeCount; ++i) {
+        fields_[static_cast<size_t>(i)]->setText(counts[static_cast<size_t>(i)]);
+    }
+}
+
+ExamCountTexts ExamSettingsDialog::typedCounts() const {
+    ExamCountTexts counts;
+    for (int i = 0; i < kExamTypeCount; ++i) {
+        counts[static_cast<size_t>(i)] = fields_[static_cast<size_t>(i)]->text();
+    }
+    return counts;
+}
+
+void ExamSettingsDialog::save() {
+    const ExamCountTexts counts = typedCounts();
+    const ExamCountsCheck check = checkExamCounts(counts);
+    switch (check.outcome) {
+        case ExamCountsCheck::Outcome::Accepted:
+            break;
+        case ExamCountsCheck::Outcome::AboveLimit:
+            // The typed values are dropped: the window shows what is stored again.
+            dialogs_.showMessage(this, check.message());
+            reload();
+            return;
+        case ExamCountsCheck::Outcome::NotAWholeNumber:
+            dialogs_.showMessage(this, check.message(), QString(), UserDialogs::Icon::Warning);
+            fields_[static_cast<size_t>(check.position - 1)]->setFocus();
+            return;
+        case ExamCountsCheck::Outcome::NoQuestions:
+            dialogs_.showMessage(this, check.message());
+            return;
+    }
+    try {
+        writeExamCounts(connection_, counts);
+    } catch (const store::StoreError& error) {
+        dialogs_.showMessage(this, error.message(), QString(), UserDialogs::Icon::Warning);
+        return;
+    }
+    dialogs_.showMessage(this, kSavedMessage);
 }
 
 void ExamSettingsDialog::enter() {

@@ -1,27 +1,55 @@
 #pragma once
 
 #include <QDialog>
+#include <QString>
+#include <array>
+
+#include "examroom/exam_counts.h"
+#include "store/connection.h"
+
+class QLineEdit;
+
+namespace quorvex {
+class UserDialogs;
+}
 
 namespace quorvex::examroom {
 
-// The exam settings window, the first step into the exam room. It tells its caller through
-// enterChosen() whether it was left with "进 入". The counts per question type are edited here once
-// the exam room is built; for now the window offers its two buttons.
+// The exam settings window (参数设置), the first step into the exam room: how many questions of each
+// type the paper holds. It tells its caller through enterChosen() whether it was left with "进 入".
+// The checks and the table work are in exam_counts.h; the window shows and collects the four texts.
 class ExamSettingsDialog : public QDialog {
     Q_OBJECT
   public:
-    explicit ExamSettingsDialog(QWidget* parent = nullptr);
+    // `dataFolder` (ending with "/") holds the bank, Data/med.mdb; the window opens its own connection.
+    ExamSettingsDialog(const QString& dataFolder, UserDialogs& dialogs, QWidget* parent = nullptr);
 
     // 1 after "进 入", 0 from every showing on; not reset on close, so the caller reads it afterwards.
     int enterChosen() const { return enterChosen_; }
 
+    // The field of position 1 to 4 (object names singleChoiceCount, multipleChoiceCount,
+    // caseAnalysisCount, matchingCount).
+    QLineEdit* countField(int position) const;
+
   public Q_SLOTS:
+    // What every showing does: place the window beside the main window, clear enterChosen and load
+    // the fields from the table.
+    void reload();
+    // "确 定": check the counts and save them, or say why not.
+    void save();
+    // "进 入": enterChosen := 1 and close, saving nothing.
     void enter();
 
   protected:
     void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
   private:
+    ExamCountTexts typedCounts() const;
+
+    UserDialogs& dialogs_;
+    store::Connection connection_;
+    std::array<QLineEdit*, kExamTypeCount> fields_{};
     int enterChosen_ = 0;
 };
 

@@ -118,7 +118,7 @@ MainWindow::MainWindow(const QString& programFolder, const QString& dataFolder, 
     connect(qApp, &QGuiApplication::focusWindowChanged, this, &MainWindow::noteFocusWindow);
 
     wrongBankManager_ = new practice::WrongBankManager(dataFolder_, dialogs_, this);
-    examSettingsDialog_ = new examroom::ExamSettingsDialog(this);
+    examSettingsDialog_ = new examroom::ExamSettingsDialog(dataFolder_, dialogs_, this);
     backupDialog_ = new maintenance::BackupDialog(dataFolder_, dialogs_, this);
     restoreDialog_ = new maintenance::RestoreDialog(dataFolder_, dialogs_, this);
     // A restored file may hold another tree: the tree is built from it at once.

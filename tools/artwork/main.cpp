@@ -19,6 +19,7 @@
 #include "app_icon.h"
 #include "artwork_renderer.h"
 #include "artwork_table.h"
+#include "exam_hall_artwork.h"
 
 namespace {
 
@@ -82,6 +83,9 @@ int main(int argc, char** argv) {
         for (const ArtworkFile& file : files) {
             out << file.fileName << ' ' << file.size.width() << ' ' << file.size.height() << '\n';
         }
+        for (const auto& picture : quorvex::artwork::examHallPictures()) {
+            out << picture.fileName << ' ' << picture.size.width() << ' ' << picture.size.height() << '\n';
+        }
         return 0;
     }
 
@@ -102,6 +106,16 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
-    out << "quorvex-artwork: " << files.size() << " pictures in " << folder.absolutePath() << '\n';
+    const auto& hall = quorvex::artwork::examHallPictures();
+    for (const auto& picture : hall) {
+        QString error;
+        const QString path = folder.filePath(picture.fileName);
+        if (!writePicture(picture.draw(picture), path, &error)) {
+            err << "quorvex-artwork: cannot write " << path << ": " << error << '\n';
+            return 1;
+        }
+    }
+    out << "quorvex-artwork: " << files.size() + hall.size() << " pictures in " << folder.absolutePath()
+        << '\n';
     return 0;
 }

@@ -1,0 +1,277 @@
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+#include <memory>
+
+#include "exam_settings_rows.h"
+#include "examroom/exam_counts.h"
+#include "examroom/exam_settings_dialog.h"
+#include "scripted_dialogs.h"
+#include "test_program_folder.h"
+
+using quorvex::examroom::checkExamCounts;
+using quorvex::examroom::ExamCountsCheck;
+using quorvex::examroom::ExamCountTexts;
+using quorvex::examroom::ExamSettingsDialog;
+using quorvex::testing::ScriptedDialogs;
+using quorvex::testing::setSettingsRows;
+using quorvex::testing::settingsRows;
+using quorvex::testing::TestProgramFolder;
+
+Q_DECLARE_METATYPE(ExamCountsCheck::Outcome)
+
+namespace {
+
+// A settings window over a real bank whose `ts` holds `rows`, beside a main window at (100, 80).
+struct Session {
+    explicit Session(const QStringList& rows) : folder(quorvex::testing::smallBankJson()) {
+        setSettingsRows(folder.path(), rows);
+        mainWindow.setGeometry(100, 80, 1000, 700);
+        mainWindow.show();
+        dialog = std::make_unique<ExamSettingsDialog>(folder.path(), dialogs, &mainWindow);
+        dialog->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+    }
+
+    QLineEdit* field(int position) const { return dialog->countField(position); }
+    QStringList fieldTexts() const {
+        QStringList texts;
+        for (int position = 1; position <= 4; ++position) {
+            texts << field(position)->text();
+        }
+        return texts;
+    }
+    // Types into the editable fields (1, 2 and 4) what `typed` holds for them; "-" leaves a field alone.
+    void type(const QStringList& typed) const {
+        for (int position : {1, 2, 4}) {
+            const QString text = typed.value(position - 1);
+            if (text == QLatin1String("-")) {
+                continue;
+            }
+            field(position)->clear();
+            QTest::keyClicks(field(position), text);
+        }
+    }
+    QPushButton* button(const char* name) const {
+        auto* found = dialog->findChild<QPushButton*>(QString::fromLatin1(name));
+        return found;
+    }
+    void click(const char* name, const QString& caption) const {
+        QPushButton* found = button(name);
+        QVERIFY2(found != nullptr, name);
+        QCOMPARE(found->text(), caption);
+        found->click();
+    }
+
+    TestProgramFolder folder;
+    ScriptedDialogs dialogs;
+    QWidget mainWindow;
+    std::unique_ptr<ExamSettingsDialog> dialog;
+};
+
+const QStringList kStored{"2|2", "1|", "10|", "1|"};
+
+}  // namespace
+
+class TestExamSettings : public QObject {
+    Q_OBJECT
+
+  private Q_SLOTS:
+    // ---- the rules alone ----
+    void countRules_data() {
+        QTest::addColumn<QStringList>("counts");
+        QTest::addColumn<ExamCountsCheck::Outcome>("outcome");
+        QTest::addColumn<QString>("message");
+        using O = ExamCountsCheck::Outcome;
+        QTest::newRow("50 50 10 50") << QStringList{"50", "50", "10", "50"} << O::Accepted << "";
+        QTest::newRow("51 single") << QStringList{"51", "1", "1", "1"} << O::AboveLimit
+                                   << "请仔细看下边的温馨提示，谢谢！";
+        QTest::newRow("51 matching") << QStringList{"1", "1", "1", "51"} << O::AboveLimit
+                                     << "请仔细看下边的温馨提示，谢谢！";
+        QTest::newRow("050 is 50") << QStringList{"050", "1", "1", "1"} << O::Accepted << "";
+        QTest::newRow("a number too long for an int") << QStringList{"99999999999999999999", "1", "1", "1"}
+                                                      << O::AboveLimit << "请仔细看下边的温馨提示，谢谢！";
+        QTest::newRow("0 0 0 20") << QStringList{"0", "0", "0", "20"} << O::NoQuestions << "设置错误！";
+        QTest::newRow("00 0 0 20") << QStringList{"00", "0", "0", "20"} << O::Accepted << "";
+        QTest::newRow("0 0 0 0: matching alone plays no part")
+            << QStringList{"0", "0", "0", "0"} << O::NoQuestions << "设置错误！";
+        QTest::newRow("0 0 1 0") << QStringList{"0", "0", "1", "0"} << O::Accepted << "";
+        QTest::newRow("empty single")
+            << QStringList{"", "1", "1", "1"} << O::NotAWholeNumber << "单项选择题：请填写 0 到 50 的整数";
+        QTest::newRow("empty matching")
+            << QStringList{"1", "1", "1", ""} << O::NotAWholeNumber << "配伍选择题：请填写 0 到 50 的整数";
+        QTest::newRow("not digits") << QStringList{"1", "-3", "1", "1"} << O::NotAWholeNumber
+                                    << "多项选择题：请填写 0 到 50 的整数";
+        QTest::newRow("fields in order: 51 before an empty one")
+            << QStringList{"51", "", "1", "1"} << O::AboveLimit << "请仔细看下边的温馨提示，谢谢！";
+        QTest::newRow("fields in order: an empty one before 51")
+            << QStringList{"1", "", "1", "51"} << O::NotAWholeNumber << "多项选择题：请填写 0 到 50 的整数";
+        QTest::newRow("all zero but one empty: the empty one first")
+            << QStringList{"0", "0", "", "0"} << O::NotAWholeNumber << "案例分析题：请填写 0 到 50 的整数";
+    }
+    void countRules() {
+        QFETCH(QStringList, counts);
+        QFETCH(ExamCountsCheck::Outcome, outcome);
+        QFETCH(QString, message);
+        ExamCountTexts texts;
+        for (int i = 0; i < 4; ++i) {
+            texts[static_cast<size_t>(i)] = counts[i];
+        }
+        const ExamCountsCheck check = checkExamCounts(texts);
+        QCOMPARE(check.outcome, outcome);
+        QCOMPARE(check.message(), message);
+    }
+
+    // ---- the window on a real bank ----
+    void showingLoadsByPositionAndPlacesTheWindow() {
+        Session session({"7|30", "12|x", "3|", "9|", "44|44"});
+        // Row 1 shows fg, rows 2 to 4 txs; a fifth row is not shown.
+        QCOMPARE(session.fieldTexts(), (QStringList{"30", "12", "3", "9"}));
+        QVERIFY(!session.field(3)->isEnabled());
+        QVERIFY(session.field(1)->isEnabled() && session.field(2)->isEnabled() &&
+                session.field(4)->isEnabled());
+        QCOMPARE(session.dialog->windowTitle(), QStringLiteral("参数设置"));
+        QCOMPARE(session.dialog->frameGeometry().topLeft(),
+                 session.mainWindow.frameGeometry().topLeft() + QPoint(190, 150));
+        QCOMPARE(session.dialog->enterChosen(), 0);
+        QVERIFY(session.dialogs.entries.isEmpty());
+    }
+
+    void save_data() {
+        QTest::addColumn<QStringList>("stored");    // ts before, "txs|fg"
+        QTest::addColumn<QStringList>("typed");     // fields 1, 2, 4 ("-" untouched); field 3 is disabled
+        QTest::addColumn<QStringList>("messages");  // word for word
+        QTest::addColumn<QStringList>("rows");      // ts after
+        QTest::addColumn<QStringList>("shown");     // the four fields after
+
+        const QStringList unchanged = kStored;
+        QTest::newRow("50 50 10 50 saved, disabled field written back")
+            << kStored << QStringList{"50", "50", "", "50"} << QStringList{"设置成功！"}
+            << QStringList{"50|50", "50|", "10|", "50|"} << QStringList{"50", "50", "10", "50"};
+        QTest::newRow("51 refused and reloaded")
+            << kStored << QStringList{"51", "5", "", "5"} << QStringList{"请仔细看下边的温馨提示，谢谢！"}
+            << unchanged << QStringList{"2", "1", "10", "1"};
+        QTest::newRow("51 in matching refused and reloaded")
+            << kStored << QStringList{"5", "5", "", "51"} << QStringList{"请仔细看下边的温馨提示，谢谢！"}
+            << unchanged << QStringList{"2", "1", "10", "1"};
+        const QStringList zeroCase{"2|2", "1|", "0|", "1|"};
+        QTest::newRow("0 0 0 20 refused, typed values kept")
+            << zeroCase << QStringList{"0", "0", "", "20"} << QStringList{"设置错误！"} << zeroCase
+            << QStringList{"0", "0", "0", "20"};
+        QTest::newRow("00 0 0 20 saved")
+            << zeroCase << QStringList{"00", "0", "", "20"} << QStringList{"设置成功！"}
+            << QStringList{"00|00", "0|", "0|", "20|"} << QStringList{"00", "0", "0", "20"};
+        QTest::newRow("05 stored as 05")
+            << kStored << QStringList{"05", "-", "", "-"} << QStringList{"设置成功！"}
+            << QStringList{"05|05", "1|", "10|", "1|"} << QStringList{"05", "1", "10", "1"};
+        QTest::newRow("30 goes to txs and fg of row 1")
+            << QStringList{"0|12", "1|", "10|", "1|"} << QStringList{"30", "-", "", "-"}
+            << QStringList{"设置成功！"} << QStringList{"30|30", "1|", "10|", "1|"}
+            << QStringList{"30", "1", "10", "1"};
+        QTest::newRow("empty field named, nothing saved")
+            << kStored << QStringList{"5", "", "", "5"} << QStringList{"多项选择题：请填写 0 到 50 的整数"}
+            << unchanged << QStringList{"5", "", "10", "5"};
+        QTest::newRow("rows after the fourth are left alone")
+            << QStringList{"2|2", "1|", "10|", "1|", "44|44"} << QStringList{"9", "-", "", "-"}
+            << QStringList{"设置成功！"} << QStringList{"9|9", "1|", "10|", "1|", "44|44"}
+            << QStringList{"9", "1", "10", "1"};
+        QTest::newRow("three rows: the empty matching field is refused")
+            << QStringList{"2|2", "1|", "10|"} << QStringList{"-", "-", "", "-"}
+            << QStringList{"配伍选择题：请填写 0 到 50 的整数"} << QStringList{"2|2", "1|", "10|"}
+            << QStringList{"2", "1", "10", ""};
+        QTest::newRow("three rows: a typed matching count gets its row")
+            << QStringList{"2|2", "1|", "10|"} << QStringList{"-", "-", "", "4"} << QStringList{"设置成功！"}
+            << QStringList{"2|2", "1|", "10|", "4|"} << QStringList{"2", "1", "10", "4"};
+        QTest::newRow("two rows: the case-analysis count cannot be given here")
+            << QStringList{"2|2", "1|"} << QStringList{"3", "3", "", "3"}
+            << QStringList{"案例分析题：请填写 0 到 50 的整数"} << QStringList{"2|2", "1|"}
+            << QStringList{"3", "3", "", "3"};
+        QTest::newRow("empty table") << QStringList{} << QStringList{"3", "3", "", "3"}
+                                     << QStringList{"案例分析题：请填写 0 到 50 的整数"} << QStringList{}
+                                     << QStringList{"3", "3", "", "3"};
+    }
+    void save() {
+        QFETCH(QStringList, stored);
+        QFETCH(QStringList, typed);
+        QFETCH(QStringList, messages);
+        QFETCH(QStringList, rows);
+        QFETCH(QStringList, shown);
+        Session session(stored);
+        session.type(typed);
+        session.click("saveButton", QStringLiteral("确 定"));
+        QCOMPARE(session.dialogs.texts(), messages);
+        QCOMPARE(settingsRows(session.folder.path()), rows);
+        QCOMPARE(session.fieldTexts(), shown);
+        // Saving, refused or not, never leaves the window or chooses to enter.
+        QVERIFY(session.dialog->isVisible());
+        QCOMPARE(session.dialog->enterChosen(), 0);
+    }
+
+    void enterSavesNothing() {
+        Session session(kStored);
+        session.type({"30", "20", "", "40"});
+        session.click("enterButton", QStringLiteral("进 入"));
+        QCOMPARE(session.dialog->enterChosen(), 1);
+        QVERIFY(!session.dialog->isVisible());
+        QCOMPARE(session.dialog->result(), int(QDialog::Accepted));
+        QCOMPARE(settingsRows(session.folder.path()), kStored);
+        QVERIFY(session.dialogs.entries.isEmpty());
+
+        // The flag outlives the close; the next showing clears it and drops the unsaved values.
+        session.dialog->show();
+        QCOMPARE(session.dialog->enterChosen(), 0);
+        QCOMPARE(session.fieldTexts(), (QStringList{"2", "1", "10", "1"}));
+    }
+
+    void keyFilter_data() {
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("digits pass") << "0123456789"
+                                     << ""
+                                     << "0123456789";
+        QTest::newRow("letters, minus and spaces are dropped") << "1a- 2b"
+                                                               << ""
+                                                               << "12";
+        QTest::newRow("backspace still edits") << "12\b3"
+                                               << ""
+                                               << "13";
+        QTest::newRow("pasted digits pass") << "1"
+                                            << "25"
+                                            << "125";
+        QTest::newRow("pasted text with a letter is refused whole") << "1"
+                                                                    << "2x"
+                                                                    << "1";
+        QTest::newRow("pasted minus is refused") << ""
+                                                 << "-5"
+                                                 << "";
+        QTest::newRow("pasted full-width digits are refused") << ""
+                                                              << "５"
+                                                              << "";
+    }
+    void keyFilter() {
+        QFETCH(QString, keys);
+        QFETCH(QString, pasted);
+        QFETCH(QString, text);
+        Session session(kStored);
+        for (int position : {1, 2, 4}) {
+            QLineEdit* field = session.field(position);
+            field->clear();
+            for (const QChar key : keys) {
+                if (key == QLatin1Char('\b')) {
+                    QTest::keyClick(field, Qt::Key_Backspace);
+                } else {
+                    QTest::keyClicks(field, QString(key));
+                }
+            }
+            if (!pasted.isEmpty()) {
+                // What a paste does: insert at the cursor, through the same filter.
+                field->insert(pasted);
+            }
+            QCOMPARE(field->text(), text);
+        }
+    }
+};
+
+QTEST_MAIN(TestExamSettings)
+#include "test_exam_settings.moc"
