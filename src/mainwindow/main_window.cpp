@@ -25,7 +25,10 @@
 #include <QWindow>
 #include <exception>
 
+#include "examroom/candidate_screen.h"
+#include "examroom/exam_entry.h"
 #include "examroom/exam_settings_dialog.h"
+#include "examroom/sign_in_screen.h"
 #include "maintenance/backup_dialog.h"
 #include "maintenance/restore_dialog.h"
 #include "mainwindow/main_window_texts.h"
@@ -119,6 +122,19 @@ MainWindow::MainWindow(const QString& programFolder, const QString& dataFolder, 
 
     wrongBankManager_ = new practice::WrongBankManager(dataFolder_, dialogs_, this);
     examSettingsDialog_ = new examroom::ExamSettingsDialog(dataFolder_, dialogs_, this);
+    // Until the exam room is built, an empty room of that name stands in; closing it ends the exam.
+    const examroom::ExamRoomFactory makeExamRoom = [](QWidget* roomParent, int) {
+        auto room = std::make_unique<QDialog>(roomParent);
+        room->setObjectName(QStringLiteral("ExamRoom"));
+        room->setWindowTitle(QStringLiteral("人机对话"));
+        return room;
+    };
+    candidateScreen_ =
+        new examroom::CandidateScreen(programFolder_, dataFolder_, dialogs_, makeExamRoom, this);
+    signInScreen_ = new examroom::SignInScreen(programFolder_, *candidateScreen_, this);
+    examEntry_ = std::make_unique<examroom::ExamEntry>(
+        examroom::ExamEntry::MainWindowFlags{state_.enteringExamRoom, state_.skipActivateReload},
+        *examSettingsDialog_, *signInScreen_, [this](QDialog& dialog) { return runModal(dialog); });
     backupDialog_ = new maintenance::BackupDialog(dataFolder_, dialogs_, this);
     restoreDialog_ = new maintenance::RestoreDialog(dataFolder_, dialogs_, this);
     // A restored file may hold another tree: the tree is built from it at once.

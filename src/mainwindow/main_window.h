@@ -37,7 +37,10 @@ class PageGrader;  // grading
 
 namespace quorvex::examroom {
 class ExamSettingsDialog;
-}
+class SignInScreen;
+class CandidateScreen;
+class ExamEntry;
+}  // namespace quorvex::examroom
 
 namespace quorvex::maintenance {
 class BackupDialog;
@@ -182,6 +185,8 @@ class MainWindow : public QMainWindow {
     // The program's tp/ folder.
     QString pictureFolder() const { return programFolder_ + QStringLiteral("tp/"); }
     examroom::ExamSettingsDialog* examSettingsDialog() const { return examSettingsDialog_; }
+    examroom::SignInScreen* signInScreen() const { return signInScreen_; }
+    examroom::CandidateScreen* candidateScreen() const { return candidateScreen_; }
     maintenance::BackupDialog* backupDialog() const { return backupDialog_; }
     maintenance::RestoreDialog* restoreDialog() const { return restoreDialog_; }
 
@@ -244,6 +249,9 @@ class MainWindow : public QMainWindow {
     study::PageCommands* pageCommands_ = nullptr;  // page commands
     practice::PageGrader* pageGrader_ = nullptr;   // grading
     examroom::ExamSettingsDialog* examSettingsDialog_ = nullptr;
+    examroom::CandidateScreen* candidateScreen_ = nullptr;
+    examroom::SignInScreen* signInScreen_ = nullptr;
+    std::unique_ptr<examroom::ExamEntry> examEntry_;
     maintenance::BackupDialog* backupDialog_ = nullptr;
     maintenance::RestoreDialog* restoreDialog_ = nullptr;
     UpdateChecker* updateChecker_ = nullptr;

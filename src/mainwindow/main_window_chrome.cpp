@@ -12,7 +12,7 @@
 #include <QUrl>
 #include <QWindow>
 
-#include "examroom/exam_settings_dialog.h"
+#include "examroom/exam_entry.h"
 #include "maintenance/backup_dialog.h"
 #include "maintenance/restore_dialog.h"
 #include "mainwindow/help_location.h"
@@ -120,13 +120,7 @@ void MainWindow::confirmExit() {
 }
 
 void MainWindow::enterExamRoom() {
-    state_.enteringExamRoom = 1;
-    runModal(*examSettingsDialog_);
-    if (examSettingsDialog_->enterChosen() != 1) {
-        return;
-    }
-    // The sign-in window comes here; the flag is cleared when it returns.
-    state_.enteringExamRoom = 0;
+    examEntry_->run();
 }
 
 void MainWindow::openBackup() {

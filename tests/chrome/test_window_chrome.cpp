@@ -161,23 +161,27 @@ class TestWindowChrome : public QObject {
         QTest::addColumn<QString>("buttonName");
         QTest::addColumn<bool>("enter");
         QTest::addColumn<int>("enteringExamRoom");
-        QTest::newRow("人机对话, settings closed") << "computerExamButton" << false << 1;
-        QTest::newRow("模拟考场, settings closed") << "examRoomButton" << false << 1;
-        QTest::newRow("模拟考场, 进 入") << "examRoomButton" << true << 0;
+        QTest::addColumn<QStringList>("shown");
+        const QStringList settingsOnly{"ExamSettingsDialog"};
+        QTest::newRow("人机对话, settings closed") << "computerExamButton" << false << 1 << settingsOnly;
+        QTest::newRow("模拟考场, settings closed") << "examRoomButton" << false << 1 << settingsOnly;
+        QTest::newRow("模拟考场, 进 入")
+            << "examRoomButton" << true << 0 << QStringList{"ExamSettingsDialog", "SignInScreen"};
     }
     void examRoomEntry() {
         QFETCH(QString, buttonName);
         QFETCH(bool, enter);
         QFETCH(int, enteringExamRoom);
+        QFETCH(QStringList, shown);
         Session session;
         session.modalAction = [enter](QDialog& dialog) {
-            if (enter) {
+            if (enter && dialog.objectName() == QLatin1String("ExamSettingsDialog")) {
                 dialog.findChild<QPushButton*>(QStringLiteral("enterButton"))->click();
             }
             return dialog.result();
         };
         session.button(buttonName.toLatin1().constData())->click();
-        QCOMPARE(session.shownDialogs, QStringList{QStringLiteral("ExamSettingsDialog")});
+        QCOMPARE(session.shownDialogs, shown);
         QCOMPARE(session.window->examSettingsDialog()->enterChosen(), enter ? 1 : 0);
         QCOMPARE(session.window->state().enteringExamRoom, enteringExamRoom);
     }
