@@ -112,6 +112,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "bench_grade: %d wrong questions, expected about a third\n", wrongCount);
         return 1;
     }
-    quorvex::bench::printMeasure(QStringLiteral("grade.1000"), quorvex::bench::median(times));
+    quorvex::bench::printMeasure(QStringLiteral("grade.1000"), times);
     return 0;
 }

@@ -91,21 +91,29 @@ int main(int argc, char** argv) {
     while (settle.elapsed() < 500) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     }
-    const std::vector<double> build = timeRuns([&window] {
-        window.buildTree();
-        QCoreApplication::processEvents();
-    });
-    if (window.nodeCount() != 1110) {
+    quorvex::store::Connection& connection = window.connection();
+    size_t plainRows = 0;
+    quorvex::bench::PairedRuns pairs;
+    const bool ran = quorvex::bench::runPairs(
+        [&window] {
+            QElapsedTimer timer;
+            timer.start();
+            window.buildTree();
+            QCoreApplication::processEvents();
+            return quorvex::bench::elapsedMs(timer);
+        },
+        [&connection, &plainRows] {
+            QElapsedTimer timer;
+            timer.start();
+            plainRows = readTreeRowsPlain(connection.engineHandle()).size();
+            connection.close();
+            return quorvex::bench::elapsedMs(timer);
+        },
+        quorvex::bench::PairPlan{kRuns, 60, 30000, 0.025}, pairs);
+    if (!ran || window.nodeCount() != 1110) {
         std::fprintf(stderr, "tree of %d nodes, expected 1110\n", window.nodeCount());
         return 1;
     }
-
-    quorvex::store::Connection& connection = window.connection();
-    size_t plainRows = 0;
-    const std::vector<double> floor = timeRuns([&connection, &plainRows] {
-        plainRows = readTreeRowsPlain(connection.engineHandle()).size();
-        connection.close();
-    });
     if (plainRows != 1110) {
         std::fprintf(stderr, "plain read gave %zu rows, expected 1110\n", plainRows);
         return 1;
@@ -116,8 +124,7 @@ int main(int argc, char** argv) {
         connection.close();
     });
 
-    quorvex::bench::printMeasureWithFloor(QStringLiteral("tree.1000"), quorvex::bench::median(build),
-                                          quorvex::bench::median(floor));
-    quorvex::bench::printMeasure(QStringLiteral("tree.1000.read"), quorvex::bench::median(read));
+    quorvex::bench::printMeasureWithFloor(QStringLiteral("tree.1000"), pairs);
+    quorvex::bench::printMeasure(QStringLiteral("tree.1000.read"), read);
     return 0;
 }
