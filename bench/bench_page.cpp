@@ -1,6 +1,7 @@
 // page.200, page.1000, page.5000: a chapter of that many questions (five options each) built by the
 // main window and shown in its page view, up to a laid-out page. Floor: the same final HTML loaded as
-// one static file in the same engine, also up to a laid-out page.
+// one static file in the same engine, also up to a laid-out page; the two alternate run by run.
+// page.N.first: from the click to the first screenful of that chapter laid out and painted.
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -93,10 +94,28 @@ int layOut(quorvex::study::PageView& view) {
     return view.runScript(QStringLiteral("document.body.offsetHeight")).toInt();
 }
 
-bool measure(int questions, int runs, const QString& pageFile) {
+// Writes the chapter's final HTML as one static file: the floor's page.
+bool writeStaticPage(const QString& folder, const QString& pageFile, const QString& staticPage) {
+    quorvex::store::Connection connection(quorvex::store::connectionStringFor(folder));
+    QFile file(staticPage);
+    QFile page(pageFile);
+    if (!page.open(QIODevice::ReadOnly) || !file.open(QIODevice::WriteOnly)) {
+        return false;
+    }
+    const QStringList fragments =
+        quorvex::study::chapterFragments(connection, 3, quorvex::study::StudyView::Exercise);
+    file.write(quorvex::study::pageWithFragments(QString::fromUtf8(page.readAll()), fragments).toUtf8());
+    return true;
+}
+
+bool measure(int questions, const quorvex::bench::PairPlan& plan, const QString& pageFile) {
     QTemporaryDir dir;
     const QString folder = dir.path() + QStringLiteral("/");
     if (!dir.isValid() || !buildFolder(folder, questions, pageFile)) {
+        return false;
+    }
+    const QString staticPage = folder + QStringLiteral("static.html");
+    if (!writeStaticPage(folder, pageFile, staticPage)) {
         return false;
     }
     quorvex::bench::ConsoleDialogs dialogs;
@@ -104,51 +123,55 @@ bool measure(int questions, int runs, const QString& pageFile) {
     window.resize(1024, 720);
     window.show();
     waitFor(500);
+    quorvex::study::PageView& view = *window.pageView();
 
-    std::vector<double> built;
-    for (int i = 0; i <= runs; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        window.openChapter(window.nodeAt(2));
-        layOut(*window.pageView());
-        if (i > 0) {  // the first run warms up
-            built.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+    // The first screenful: the first frame the page view paints after the click. A build that paints
+    // nothing before its end counts up to its page's first frame.
+    QElapsedTimer click;
+    double firstAt = -1;
+    QObject::connect(&view, &quorvex::study::PageView::painted, &view, [&] {
+        if (firstAt < 0) {
+            firstAt = quorvex::bench::elapsedMs(click);
         }
+    });
+    std::vector<double> first;
+    quorvex::bench::PairedRuns pairs;
+    const bool ran = quorvex::bench::runPairs(
+        [&] {
+            firstAt = -1;
+            click.start();
+            window.openChapter(window.nodeAt(2));
+            layOut(view);
+            const double whole = quorvex::bench::elapsedMs(click);
+            if (firstAt < 0 && !view.waitForPaint(5000)) {
+                return -1.0;
+            }
+            first.push_back(firstAt);
+            return whole;
+        },
+        [&] {
+            QElapsedTimer timer;
+            timer.start();
+            view.loadPageFile(staticPage);
+            layOut(view);
+            return quorvex::bench::elapsedMs(timer);
+        },
+        plan, pairs);
+    if (!ran) {
+        std::fprintf(stderr, "page.%d: a run failed\n", questions);
+        return false;
     }
-    const int stems = window.pageView()
-                          ->runScript(QStringLiteral("document.querySelectorAll('span[id^=fan]').length"))
-                          .toInt();
+    first.erase(first.begin());  // the warm-up pair's
+
+    window.openChapter(window.nodeAt(2));
+    const int stems =
+        view.runScript(QStringLiteral("document.querySelectorAll('span[id^=fan]').length")).toInt();
     if (stems != questions) {
         std::fprintf(stderr, "page.%d: %d stems on the page\n", questions, stems);
         return false;
     }
-
-    // The same final HTML as one static file, in a page view of the same size in the same engine.
-    const QString staticPage = folder + QStringLiteral("static.html");
-    {
-        quorvex::store::Connection connection(quorvex::store::connectionStringFor(folder));
-        QFile file(staticPage);
-        QFile page(pageFile);
-        if (!page.open(QIODevice::ReadOnly) || !file.open(QIODevice::WriteOnly)) {
-            return false;
-        }
-        const QStringList fragments =
-            quorvex::study::chapterFragments(connection, 3, quorvex::study::StudyView::Exercise);
-        file.write(quorvex::study::pageWithFragments(QString::fromUtf8(page.readAll()), fragments).toUtf8());
-    }
-    quorvex::study::PageView& view = *window.pageView();
-    std::vector<double> floor;
-    for (int i = 0; i <= runs; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        view.loadPageFile(staticPage);
-        layOut(view);
-        if (i > 0) {
-            floor.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
-        }
-    }
-    quorvex::bench::printMeasureWithFloor(QStringLiteral("page.%1").arg(questions),
-                                          quorvex::bench::median(built), quorvex::bench::median(floor));
+    quorvex::bench::printMeasureWithFloor(QStringLiteral("page.%1").arg(questions), pairs);
+    quorvex::bench::printMeasure(QStringLiteral("page.%1.first").arg(questions), first);
     return true;
 }
 
@@ -163,6 +186,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "no page file at %s\n", qPrintable(pageFile));
         return 1;
     }
-    const bool ok = measure(200, 7, pageFile) && measure(1000, 5, pageFile) && measure(5000, 3, pageFile);
+    using Plan = quorvex::bench::PairPlan;
+    const bool ok = measure(200, Plan{9, 40, 40000, 0.025}, pageFile) &&
+                    measure(1000, Plan{7, 30, 60000, 0.025}, pageFile) &&
+                    measure(5000, Plan{5, 15, 90000, 0.025}, pageFile);
     return ok ? 0 : 1;
 }

@@ -5,6 +5,12 @@
 //   bench_start BUILD_FOLDER                       runs both a few times, prints the measures
 //   bench_start --child PROGRAM_FOLDER [SAVE_TO]   one start; prints "ready"; saves the page's HTML
 //   bench_start --floor HTML_FILE                  one bare start on the saved page; prints "ready"
+//   bench_start --floor-paint HTML_FILE            the same in a window of the main window's size, up to
+//                                                  the page's first frame painted; prints "first-screen"
+//
+// start.process: the build's real program (program/quorvex) launched as a process, up to its first
+// chapter's first screenful painted (it says so when QUORVEX_REPORT_FIRST_SCREEN is set). Floor: the
+// --floor-paint start on that first page.
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -101,18 +107,57 @@ int runFloor(int argc, char** argv) {
     return QApplication::exec();
 }
 
-// Starts one process and returns the milliseconds until it printed "ready"; negative on failure.
-double timeProcess(const QStringList& arguments) {
+// The bare engine in a window of the main window's size, up to the page's first frame painted.
+int runFloorPaint(int argc, char** argv) {
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    QWebEngineView view;
+    view.resize(1024, 720);
+    QTimer poll;
+    QObject::connect(&view, &QWebEngineView::loadFinished, &app, [&](bool ok) {
+        if (!ok) {
+            QCoreApplication::exit(1);
+            return;
+        }
+        view.page()->runJavaScript(
+            QStringLiteral("window.qvPainted=false;requestAnimationFrame(function(){"
+                           "setTimeout(function(){window.qvPainted=true;},0);});"));
+        poll.start(2);
+    });
+    QObject::connect(&poll, &QTimer::timeout, &app, [&] {
+        view.page()->runJavaScript(QStringLiteral("window.qvPainted===true"), [&](const QVariant& painted) {
+            if (painted.toBool() && poll.isActive()) {
+                poll.stop();
+                std::printf("first-screen\n");
+                std::fflush(stdout);
+                QCoreApplication::exit(0);
+            }
+        });
+    });
+    QTimer::singleShot(kTimeoutMs, &app, [] { QCoreApplication::exit(2); });
+    view.show();
+    view.load(QUrl::fromLocalFile(QString::fromLocal8Bit(argv[2])));
+    return QApplication::exec();
+}
+
+// Starts one process and returns the milliseconds until it printed `marker`; negative on failure.
+double timeProcess(const QStringList& arguments, const QString& program = QString(),
+                   const QByteArray& marker = "ready\n") {
     QProcess process;
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    if (!program.isEmpty()) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QUORVEX_REPORT_FIRST_SCREEN"), QStringLiteral("1"));
+        process.setProcessEnvironment(environment);
+    }
     QElapsedTimer timer;
     timer.start();
-    process.start(QCoreApplication::applicationFilePath(), arguments);
+    process.start(program.isEmpty() ? QCoreApplication::applicationFilePath() : program, arguments);
     QByteArray output;
     double elapsed = -1;
     while (elapsed < 0 && process.waitForReadyRead(kTimeoutMs)) {
         output += process.readAllStandardOutput();
-        if (output.contains("ready\n")) {
+        if (output.contains(marker)) {
             elapsed = static_cast<double>(timer.nsecsElapsed()) / 1e6;
         }
     }
@@ -139,19 +184,33 @@ int runBenchmark(int argc, char** argv) {
     if (timeProcess({QStringLiteral("--child"), programFolder, page}) < 0) {
         return fail("the program did not start");
     }
-    std::vector<double> start;
-    std::vector<double> floor;
-    for (int i = 0; i < kRuns; ++i) {
-        const double program = timeProcess({QStringLiteral("--child"), programFolder});
-        const double bare = timeProcess({QStringLiteral("--floor"), page});
-        if (program < 0 || bare < 0) {
-            return fail("a run failed");
-        }
-        start.push_back(program);
-        floor.push_back(bare);
+    quorvex::bench::PairedRuns start;
+    if (!quorvex::bench::runPairs(
+            [&] {
+                return timeProcess({QStringLiteral("--child"), programFolder});
+            },
+            [&] {
+                return timeProcess({QStringLiteral("--floor"), page});
+            },
+            quorvex::bench::PairPlan{kRuns, 20, 60000, 0.025}, start)) {
+        return fail("a run failed");
     }
-    quorvex::bench::printMeasureWithFloor(QStringLiteral("start"), quorvex::bench::median(start),
-                                          quorvex::bench::median(floor));
+    quorvex::bench::printMeasureWithFloor(QStringLiteral("start"), start);
+
+    const QString program = programFolder + QStringLiteral("quorvex");
+    if (!QFileInfo(program).isExecutable()) {
+        return fail(qPrintable(QStringLiteral("no program at ") + program));
+    }
+    quorvex::bench::PairedRuns process;
+    if (!quorvex::bench::runPairs(
+            [&] { return timeProcess({}, program, "first-screen\n"); },
+            [&] {
+                return timeProcess({QStringLiteral("--floor-paint"), page}, QString(), "first-screen\n");
+            },
+            quorvex::bench::PairPlan{kRuns, 20, 90000, 0.025}, process)) {
+        return fail("a run of the program failed");
+    }
+    quorvex::bench::printMeasureWithFloor(QStringLiteral("start.process"), process);
     return 0;
 }
 
@@ -164,6 +223,9 @@ int main(int argc, char** argv) {
     }
     if (mode == "--floor" && argc > 2) {
         return runFloor(argc, argv);
+    }
+    if (mode == "--floor-paint" && argc > 2) {
+        return runFloorPaint(argc, argv);
     }
     return runBenchmark(argc, argv);
 }

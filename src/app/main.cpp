@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QTimer>
+#include <cstdio>
 #include <exception>
 #include <memory>
 
@@ -7,6 +8,7 @@
 #include "mainwindow/main_window.h"
 #include "mainwindow/main_window_texts.h"
 #include "mainwindow/user_dialogs.h"
+#include "study/page_view.h"
 
 namespace {
 
@@ -30,6 +32,22 @@ class ProgramApplication : public QApplication {
   private:
     quorvex::UserDialogs& dialogs_;
 };
+
+// For start-up measurements: says "first-screen" on stdout when the first chapter's first screenful is
+// painted, and ends the program once that chapter is open.
+void reportFirstScreen(quorvex::mainwindow::MainWindow& window) {
+    QObject::connect(
+        window.pageView(), &quorvex::study::PageView::painted, &window,
+        [] {
+            std::printf("first-screen\n");
+            std::fflush(stdout);
+        },
+        Qt::SingleShotConnection);
+    QObject::connect(
+        &window, &quorvex::mainwindow::MainWindow::firstChapterOpened, &window,
+        [] { QCoreApplication::exit(0); },
+        static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
+}
 
 }  // namespace
 
@@ -55,6 +73,9 @@ int main(int argc, char** argv) {
     // The main window reads the bank now; showing it builds the chapter tree, and its activation
     // opens the first chapter. The main window creates the program's other long-lived windows.
     quorvex::mainwindow::MainWindow mainWindow(data.programFolder, data.dataFolder, dialogs);
+    if (qEnvironmentVariableIsSet("QUORVEX_REPORT_FIRST_SCREEN")) {
+        reportFirstScreen(mainWindow);
+    }
     mainWindow.show();
     if (data.newerBankInstalled) {
         // Said once the first chapter is up (or after a while when it never comes), over the window.

@@ -21,7 +21,9 @@ struct PageNumbering {
 };
 
 // Builds one chapter's question page in a page view: loads the page file, then writes the chapter's
-// groups in the view as they are read. Errors end the build quietly; what was written stays.
+// groups in the view as they are read. The first screenful is shown as soon as it is laid out; the rest
+// follows in batches, with events processed between them; build() returns when the whole page is in.
+// Errors end the build quietly; what was written stays.
 class ChapterPageBuilder {
   public:
     ChapterPageBuilder(PageView& view, store::Connection& connection, const QString& programFolder);

@@ -6,6 +6,7 @@
 #include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QList>
@@ -385,6 +386,35 @@ void PageView::setZoomLevel(int level) {
 void PageView::setBodyFontSize(int size) {
     flush();
     evaluate(setBodyFontSizeScript(size));
+}
+
+bool PageView::waitForPaint(int timeoutMs) {
+    QElapsedTimer timer;
+    timer.start();
+    // A frame callback runs before its frame is painted; a task it posts runs after.
+    if (!runScript(QStringLiteral("window.qvPainted=false;requestAnimationFrame(function(){"
+                                  "setTimeout(function(){window.qvPainted=true;},0);});"
+                                  "document.body?document.body.offsetHeight:0;"))
+             .isValid()) {
+        return false;
+    }
+    while (timer.elapsed() < timeoutMs) {
+        if (evaluate(QStringLiteral("window.qvPainted===true")).toBool()) {
+            Q_EMIT painted();
+            return true;
+        }
+        if (!d_->ready) {
+            return false;
+        }
+        // A short pause with events processed, so the window answers meanwhile.
+        OpenWait open;
+        QEventLoop pause;
+        QTimer::singleShot(2, &pause, &QEventLoop::quit);
+        d_->waits.append(&pause);
+        pause.exec();
+        d_->waits.removeOne(&pause);
+    }
+    return false;
 }
 
 void PageView::contextMenuEvent(QContextMenuEvent* event) {

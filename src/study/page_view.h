@@ -74,10 +74,16 @@ class PageView : public QWebEngineView {
     void setZoomLevel(int level);
     // body.style.fontSize as a plain number of pixels.
     void setBodyFontSize(int size);
+    // Sends the queued fragments and waits, at most `timeoutMs`, until the engine has laid them out and
+    // painted a frame with them, so that what is in the page is on screen before more work starts.
+    // Emits painted() when the frame came; returns false on time-out or without a ready page.
+    bool waitForPaint(int timeoutMs);
 
   Q_SIGNALS:
     // After every load of a whole page (loadPageFile, or a navigation let through), ok = it is ready.
     void pageLoaded(bool ok);
+    // After waitForPaint saw a frame painted.
+    void painted();
 
   protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
