@@ -1,5 +1,8 @@
 #include <QAbstractButton>
 #include <QDialog>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QtTest>
@@ -9,6 +12,7 @@
 #include "scripted_dialogs.h"
 #include "store/connection.h"
 #include "study/page_view.h"
+#include "study/static_page.h"
 #include "study/study_view.h"
 #include "test_program_folder.h"
 
@@ -71,6 +75,44 @@ struct Session {
     std::unique_ptr<MainWindow> window;
     QStringList shownDialogs;
 };
+
+// One chapter (node 2, tree id 3) of `questions` single-choice questions with five options each.
+QByteArray oneChapterBankJson(int questions) {
+    QJsonArray rows;
+    for (int n = 1; n <= questions; ++n) {
+        QJsonArray options;
+        for (int k = 1; k <= 5; ++k) {
+            options.append(QStringLiteral("第%1题的备选答案%2").arg(n).arg(k));
+        }
+        rows.append(QJsonObject{{QStringLiteral("content"), QStringLiteral("第%1题的题干").arg(n)},
+                                {QStringLiteral("options"), options},
+                                {QStringLiteral("answer"), QStringLiteral("B")},
+                                {QStringLiteral("explain"), QStringLiteral("第%1题的解析").arg(n)}});
+    }
+    const QJsonObject group{{QStringLiteral("qtype"), 3}, {QStringLiteral("questions"), rows}};
+    const QJsonObject chapter{{QStringLiteral("name"), QStringLiteral("第一章")},
+                              {QStringLiteral("groups"), QJsonArray{group}}};
+    const QJsonObject section{{QStringLiteral("name"), QStringLiteral("第一篇")},
+                              {QStringLiteral("children"), QJsonArray{chapter}}};
+    const QJsonObject root{{QStringLiteral("name"), QStringLiteral("基础知识")},
+                           {QStringLiteral("children"), QJsonArray{section}}};
+    const QJsonObject bank{
+        {QStringLiteral("format"), QStringLiteral("quorvex-bank/1")},
+        {QStringLiteral("subject"), QJsonObject{{QStringLiteral("name"), QStringLiteral("职业病")},
+                                                {QStringLiteral("code"), QStringLiteral("zyb")},
+                                                {QStringLiteral("count"), QString::number(questions)}}},
+        {QStringLiteral("qtypes"),
+         QJsonArray{QJsonObject{{QStringLiteral("id"), 3},
+                                {QStringLiteral("code"), 1},
+                                {QStringLiteral("title"), QStringLiteral("A1型题")}}}},
+        {QStringLiteral("examSettings"), QJsonArray{30, 10, 2, 2}},
+        {QStringLiteral("tree"), QJsonArray{root}}};
+    return QJsonDocument(bank).toJson(QJsonDocument::Compact);
+}
+
+int stemCount(quorvex::study::PageView& view) {
+    return view.runScript(QStringLiteral("document.querySelectorAll('span[id^=fan]').length")).toInt();
+}
 
 }  // namespace
 
@@ -215,6 +257,52 @@ class TestChapterViews : public QObject {
                      ->runScript(QStringLiteral("document.querySelectorAll('body > b').length"))
                      .toInt(),
                  2);
+    }
+
+    // A big chapter shows its first questions while the rest is still to come, is ready only when all
+    // are in, and ends as the same page as all its fragments appended in one go.
+    void aBigChapterShowsItsFirstQuestionsFirst_data() {
+        QTest::addColumn<int>("questions");
+        QTest::newRow("a few screens") << 60;
+        QTest::newRow("more than one batch of the view") << 900;
+    }
+    void aBigChapterShowsItsFirstQuestionsFirst() {
+        QFETCH(int, questions);
+        TestProgramFolder folder(oneChapterBankJson(questions));
+        ScriptedDialogs dialogs;
+        MainWindow window(folder.path(), dialogs);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTRY_VERIFY_WITH_TIMEOUT(window.state().pageReady == 1 && !window.isBuildingPage(), 60000);
+        quorvex::study::PageView& view = *window.pageView();
+
+        int stemsAtFirstPaint = -1;
+        int readyAtFirstPaint = -1;
+        QObject::connect(&view, &quorvex::study::PageView::painted, &window, [&] {
+            if (stemsAtFirstPaint < 0) {
+                readyAtFirstPaint = window.state().pageReady;
+                stemsAtFirstPaint = stemCount(view);
+            }
+        });
+        window.openChapter(window.nodeAt(2));
+        QCOMPARE(window.state().pageReady, 1);
+        QVERIFY2(stemsAtFirstPaint > 0 && stemsAtFirstPaint < questions,
+                 qPrintable(QString::number(stemsAtFirstPaint)));
+        QCOMPARE(readyAtFirstPaint, 0);
+        QCOMPARE(stemCount(view), questions);
+        const QString built = view.runScript(QStringLiteral("document.body.innerHTML")).toString();
+
+        // The same fragments appended to a fresh page file in one go.
+        QStringList fragments;
+        {
+            quorvex::store::Connection connection(quorvex::store::connectionStringFor(folder.path()));
+            fragments = quorvex::study::chapterFragments(connection, 3, quorvex::study::StudyView::Exercise);
+        }
+        QVERIFY(view.loadPageFile(folder.path() + QStringLiteral("ty.html")));
+        view.appendFragments(fragments);
+        view.flush();
+        QCOMPARE(stemCount(view), questions);
+        QVERIFY(built == view.runScript(QStringLiteral("document.body.innerHTML")).toString());
     }
 };
 
