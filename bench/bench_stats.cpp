@@ -146,21 +146,30 @@ int main(int argc, char** argv) {
 
     quorvex::bench::ConsoleDialogs dialogs;
     int chapterBars = 0;
-    const std::vector<double> open = timeRuns("stats.open", [&] {
-        quorvex::stats::StatisticsWindow window(connection, dialogs, {}, nullptr, kNow);
-        window.show();
-        window.repaint();  // laid out and painted once, charts included
-        QCoreApplication::processEvents();
-        chapterBars = static_cast<int>(window.snapshot().chapters.size());
-        window.close();
-    });
-    if (chapterBars != 100) {
+    quorvex::bench::PairedRuns open;
+    const bool ran = quorvex::bench::runPairs(
+        [&] {
+            QElapsedTimer timer;
+            timer.start();
+            quorvex::stats::StatisticsWindow window(connection, dialogs, {}, nullptr, kNow);
+            window.show();
+            window.repaint();  // laid out and painted once, charts included
+            QCoreApplication::processEvents();
+            chapterBars = static_cast<int>(window.snapshot().chapters.size());
+            window.close();
+            return quorvex::bench::elapsedMs(timer);
+        },
+        [&] {
+            QElapsedTimer timer;
+            timer.start();
+            quorvex::stats::readStatistics(connection, kNow);
+            connection.close();
+            return quorvex::bench::elapsedMs(timer);
+        },
+        quorvex::bench::PairPlan{kRuns, 60, 30000, 0.025}, open);
+    if (!ran || chapterBars != 100) {
         return fail("the window did not show 100 chapters");
     }
-    const std::vector<double> floor = timeRuns("stats.open.floor", [&] {
-        quorvex::stats::readStatistics(connection, kNow);
-        connection.close();
-    });
 
     qint64 chapter = chapters.first();
     int run = 0;
@@ -186,9 +195,8 @@ int main(int argc, char** argv) {
         connection.close();
     });
 
-    quorvex::bench::printMeasureWithFloor(QStringLiteral("stats.open"), quorvex::bench::median(open),
-                                          quorvex::bench::median(floor));
-    quorvex::bench::printMeasure(QStringLiteral("stats.record.page"), quorvex::bench::median(recordPage));
-    quorvex::bench::printMeasure(QStringLiteral("stats.record.exam"), quorvex::bench::median(recordExam));
+    quorvex::bench::printMeasureWithFloor(QStringLiteral("stats.open"), open);
+    quorvex::bench::printMeasure(QStringLiteral("stats.record.page"), recordPage);
+    quorvex::bench::printMeasure(QStringLiteral("stats.record.exam"), recordExam);
     return 0;
 }
