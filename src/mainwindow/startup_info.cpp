@@ -1,6 +1,9 @@
 #include "startup_info.h"
 
+#include <sqlcipher/sqlite3.h>
+
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <exception>
 
@@ -24,17 +27,50 @@ bool openFirstRow(store::Query& query, const QString& table) {
     return !query.isEmpty();
 }
 
+// What an engine failure while opening the bank says about the file.
+StartupFailureKind kindOfOpenFailure(const store::StoreError& error) {
+    switch (error.engineCode()) {
+        case SQLITE_NOTADB:
+            return StartupFailureKind::CannotOpen;
+        case SQLITE_CORRUPT:
+            return StartupFailureKind::Damaged;
+        default:
+            break;
+    }
+    if (error.engineMessage().startsWith(QLatin1String("no such table"))) {
+        return StartupFailureKind::MissingTables;
+    }
+    return StartupFailureKind::ReadError;
+}
+
+// What the first bytes tell before the engine is asked: an empty file would open as a new, empty
+// database and a plain one fails like a wrong key.
+std::optional<StartupFailureKind> kindByContent(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return std::nullopt;  // the engine says why
+    }
+    if (file.size() == 0) {
+        return StartupFailureKind::EmptyFile;
+    }
+    if (file.read(16) == QByteArray("SQLite format 3\0", 16)) {
+        return StartupFailureKind::PlainDatabase;
+    }
+    return std::nullopt;
+}
+
 // Reads in stages; `stage` names what a failure at that point means.
 void readInto(store::Connection& connection, StartupInfo& info, StartupFailureKind& stage) {
     const QString path = connection.databasePath();
-    // A wrong key shows only when the first page of the file is read.
-    connection.open();
-    store::Query probe(connection);
-    probe.setSql(QStringLiteral("select count(*) from sqlite_master"));
-    probe.open();
-
-    stage = StartupFailureKind::MissingTables;
-    store::verifySchema(connection);
+    // Opening checks the key (the first page is read) and every bank table.
+    try {
+        connection.open();
+        // Checked here too: a handle kept from an earlier open is not checked again by open().
+        store::verifySchema(connection);
+    } catch (const store::StoreError& error) {
+        info.failure = StartupFailure{kindOfOpenFailure(error), path, detailOf(error)};
+        return;
+    }
 
     stage = StartupFailureKind::ReadError;
     store::Query query(connection);
@@ -62,8 +98,17 @@ QString startupFailureMessage(const StartupFailure& failure) {
         case StartupFailureKind::MissingFile:
             reason = QStringLiteral("文件不存在。");
             break;
+        case StartupFailureKind::EmptyFile:
+            reason = QStringLiteral("题库文件是空的（0 字节）。");
+            break;
+        case StartupFailureKind::PlainDatabase:
+            reason = QStringLiteral("这是一个没有加密的数据库，不是本软件的题库。");
+            break;
         case StartupFailureKind::CannotOpen:
-            reason = QStringLiteral("密码不对，或者这不是题库文件。");
+            reason = QStringLiteral("密码不对，或者这不是数据库文件。");
+            break;
+        case StartupFailureKind::Damaged:
+            reason = QStringLiteral("题库文件已损坏或不完整。");
             break;
         case StartupFailureKind::MissingTables:
             reason = QStringLiteral("这不是题库：缺少数据表。");
@@ -84,6 +129,19 @@ QString startupFailureMessage(const StartupFailure& failure) {
     return text;
 }
 
+QString readOnlyWarning(const QString& databasePath) {
+    return QStringLiteral("题库文件是只读的：\n") + QDir::toNativeSeparators(databasePath) +
+           QStringLiteral(
+               "\n\n可以做题和浏览，但收藏、错题库和答题成绩都无法保存。\n"
+               "请让这个文件和它所在的文件夹可写，然后重新启动本软件。");
+}
+
+bool isDatabaseWritable(const QString& databasePath) {
+    const QFileInfo file(databasePath);
+    // The engine writes a journal beside the file before every change.
+    return file.isWritable() && QFileInfo(file.absolutePath()).isWritable();
+}
+
 StartupInfo readStartupInfo(store::Connection& connection) {
     StartupInfo info;
     const QString path = connection.databasePath();
@@ -92,7 +150,12 @@ StartupInfo readStartupInfo(store::Connection& connection) {
         info.failure = StartupFailure{StartupFailureKind::MissingFile, path, QString()};
         return info;
     }
-    StartupFailureKind stage = StartupFailureKind::CannotOpen;
+    if (const std::optional<StartupFailureKind> kind = kindByContent(path)) {
+        info.failure = StartupFailure{*kind, path, QString()};
+        return info;
+    }
+    info.readOnly = !isDatabaseWritable(path);
+    StartupFailureKind stage = StartupFailureKind::ReadError;
     try {
         readInto(connection, info, stage);
     } catch (const store::StoreError& error) {

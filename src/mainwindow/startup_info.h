@@ -12,7 +12,10 @@ namespace quorvex::mainwindow {
 // Why the bank could not be read at start.
 enum class StartupFailureKind {
     MissingFile,    // no file at the bank's path
-    CannotOpen,     // wrong password, or a file that is not a bank file at all
+    EmptyFile,      // a file of 0 bytes
+    PlainDatabase,  // an unencrypted SQLite database, not a bank of this program
+    CannotOpen,     // the password does not open it: another key, or no database at all
+    Damaged,        // the password opens it, but the engine finds it damaged or cut short
     MissingTables,  // opens, but a bank table is missing
     MissingRows,    // the subject row or the question-count row is missing
     ReadError,      // any other error while reading
@@ -36,7 +39,16 @@ struct StartupInfo {
     bool countRead = false;
     QString questionCount;  // geshu.kemugeshu, as stored
     std::optional<StartupFailure> failure;
+    // The bank can be read but not written (the file or its folder is read-only): favourites, the
+    // wrong-question bank and results cannot be kept.
+    bool readOnly = false;
 };
+
+// The warning shown at start when the bank cannot be written.
+QString readOnlyWarning(const QString& databasePath);
+
+// False when this user cannot change the file or create the engine's journal beside it.
+bool isDatabaseWritable(const QString& databasePath);
 
 // Opens the connection, checks that the file is a bank, reads the first rows of kemu and geshu, and
 // closes the connection again. Never throws: a failure is returned in `failure`.

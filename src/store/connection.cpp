@@ -186,7 +186,7 @@ void Connection::open() {
         verifySchema(*this);
     } catch (const StoreError& error) {
         handle_.reset();
-        throw StoreError(context, error.engineMessage());
+        throw StoreError(context, error);
     }
     remember(databasePath_, password_, std::move(fresh));
 }
@@ -247,7 +247,7 @@ void Connection::createDatabase(const QString& filePath, const QString& password
         handle = SharedHandle::open(filePath, password, true);
     } catch (const StoreError& error) {
         QFile::remove(filePath);
-        throw StoreError(context, error.engineMessage());
+        throw StoreError(context, error);
     }
 
     Connection connection;
@@ -262,7 +262,7 @@ void Connection::createDatabase(const QString& filePath, const QString& password
         connection.close();
         handle.reset();
         QFile::remove(filePath);
-        throw StoreError(context, error.engineMessage());
+        throw StoreError(context, error);
     }
     connection.close();
     remember(filePath, password, std::move(handle));

@@ -426,7 +426,7 @@ void Query::post() {
         if (error.context() == context) {
             throw;
         }
-        throw StoreError(context, error.engineMessage());
+        throw StoreError(context, error);
     }
 
     // Keep what the file now holds (type affinity may have turned "5" into 5).

@@ -96,7 +96,7 @@ void Statement::bind(const QVariantList& params, const QString& context) {
                                    SQLITE_TRANSIENT);
         }
         if (rc != SQLITE_OK) {
-            throw StoreError(context, owner_->errorMessage());
+            throw StoreError(context, owner_->errorMessage(), owner_->errorCode());
         }
     }
 }
@@ -109,7 +109,7 @@ bool Statement::step(const QString& context) {
     if (rc == SQLITE_DONE) {
         return false;
     }
-    throw StoreError(context, owner_->errorMessage());
+    throw StoreError(context, owner_->errorMessage(), owner_->errorCode());
 }
 
 // --- SharedHandle ---
@@ -125,14 +125,14 @@ std::shared_ptr<SharedHandle> SharedHandle::open(const QString& path, const QStr
     if (rc != SQLITE_OK) {
         const QString message = QString::fromUtf8(db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
         sqlite3_close(db);
-        throw StoreError(context, message);
+        throw StoreError(context, message, rc & 0xff);
     }
     auto handle = std::make_shared<SharedHandle>(db, path, identity);
 
     const QByteArray key = password.toUtf8();
     rc = sqlite3_key(db, key.constData(), static_cast<int>(key.size()));
     if (rc != SQLITE_OK) {
-        throw StoreError(context, handle->errorMessage());
+        throw StoreError(context, handle->errorMessage(), handle->errorCode());
     }
     sqlite3_busy_timeout(db, 5000);
     try {
@@ -141,7 +141,7 @@ std::shared_ptr<SharedHandle> SharedHandle::open(const QString& path, const QStr
         // Rollback journal only: between actions the file alone is the whole database.
         handle->execute(QStringLiteral("PRAGMA journal_mode=DELETE"), {});
     } catch (const StoreError& error) {
-        throw StoreError(context, error.engineMessage());
+        throw StoreError(context, error);
     }
     if (create) {
         handle->identity_ = fileIdentityOf(path);
@@ -163,6 +163,10 @@ QString SharedHandle::errorMessage() const {
     return QString::fromUtf8(sqlite3_errmsg(db_));
 }
 
+int SharedHandle::errorCode() const {
+    return sqlite3_errcode(db_) & 0xff;
+}
+
 Statement SharedHandle::prepare(const QString& sql, const QString& context) {
     QByteArray text = sql.toUtf8();
     for (auto it = cache_.begin(); it != cache_.end(); ++it) {
@@ -178,7 +182,7 @@ Statement SharedHandle::prepare(const QString& sql, const QString& context) {
     const int rc = sqlite3_prepare_v2(db_, text.constData(), static_cast<int>(text.size()), &stmt, &tail);
     if (rc != SQLITE_OK) {
         sqlite3_finalize(stmt);
-        throw StoreError(context, errorMessage());
+        throw StoreError(context, errorMessage(), errorCode());
     }
     if (stmt == nullptr) {
         throw StoreError(context, QStringLiteral("there is no statement to run"));

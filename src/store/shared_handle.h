@@ -78,6 +78,8 @@ class SharedHandle : public std::enable_shared_from_this<SharedHandle> {
     void markReleased() { released_ = true; }
     bool released() const { return released_; }
     QString errorMessage() const;
+    // The primary result code of the last failed call.
+    int errorCode() const;
 
     // One statement; trailing blanks and ";" are allowed, a second statement is not.
     Statement prepare(const QString& sql, const QString& context);

@@ -1,8 +1,12 @@
+#include <sqlcipher/sqlite3.h>
+
 #include <QDateTime>
 #include <QDialog>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTreeWidget>
 #include <QtTest>
@@ -44,6 +48,21 @@ QByteArray bankJson(const QStringList& roots, const QString& count = QStringLite
         "tree": [%2]})")
         .arg(count, roots.join(','))
         .toUtf8();
+}
+
+// An unencrypted SQLite file with every bank table and a subject row.
+void writePlainBank(const QString& path) {
+    sqlite3* db = nullptr;
+    QCOMPARE(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
+    for (const char* table : {"kemu (ID, mz)", "geshu (kemugeshu)",
+                              "tree (id, nodename, parentid, code, scbt, ct)", "readtext (id)", "qtype (id)",
+                              "question (id)", "opinion (id)", "sj (tid)", "ts (txs)", "fenshu (tx)"}) {
+        QCOMPARE(
+            sqlite3_exec(db, (QByteArray("create table ") + table).constData(), nullptr, nullptr, nullptr),
+            SQLITE_OK);
+    }
+    QCOMPARE(sqlite3_exec(db, "insert into kemu values ('x', 'y')", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
 }
 
 // Root 内科学 (100): section 基础知识 (110) with chapters 131 and 117, section 相关专业知识 (120) without
@@ -373,10 +392,17 @@ class TestMainWindow : public QObject {
         const QString designCount = QStringLiteral("试题量：XXX");
         QTest::newRow("missing file")
             << "remove" << QStringLiteral("文件不存在") << designTitle << designCount << 0;
-        QTest::newRow("wrong password") << "other password" << QStringLiteral("密码不对，或者这不是题库文件")
-                                        << designTitle << designCount << 0;
-        QTest::newRow("foreign file") << "text file" << QStringLiteral("密码不对，或者这不是题库文件")
+        QTest::newRow("wrong password")
+            << "other password" << QStringLiteral("密码不对，或者这不是数据库文件") << designTitle
+            << designCount << 0;
+        QTest::newRow("foreign file") << "text file" << QStringLiteral("密码不对，或者这不是数据库文件")
                                       << designTitle << designCount << 0;
+        QTest::newRow("empty file") << "empty" << QStringLiteral("题库文件是空的") << designTitle
+                                    << designCount << 0;
+        QTest::newRow("plain SQLite file with the bank's tables")
+            << "plain" << QStringLiteral("没有加密的数据库") << designTitle << designCount << 0;
+        QTest::newRow("cut to half") << "half" << QStringLiteral("已损坏或不完整") << designTitle
+                                     << designCount << 0;
         QTest::newRow("missing table") << "drop table tree" << QStringLiteral("这不是题库：缺少数据表")
                                        << designTitle << designCount << 0;
         QTest::newRow("no subject row") << "delete from kemu" << QStringLiteral("缺少科目或试题量记录")
@@ -398,6 +424,15 @@ class TestMainWindow : public QObject {
         } else if (damage == QLatin1String("other password")) {
             QVERIFY(QFile::remove(path));
             quorvex::store::Connection::createDatabase(path, QStringLiteral("not-the-bank-password"));
+        } else if (damage == QLatin1String("empty")) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        } else if (damage == QLatin1String("plain")) {
+            QVERIFY(QFile::remove(path));
+            writePlainBank(path);
+        } else if (damage == QLatin1String("half")) {
+            QFile file(path);
+            QVERIFY(file.resize(file.size() / 2 / 1024 * 1024));
         } else if (damage == QLatin1String("text file")) {
             QFile file(path);
             QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -428,6 +463,33 @@ class TestMainWindow : public QObject {
         if (damage == QLatin1String("remove")) {
             QVERIFY2(!QFile::exists(path), "opening must not create the missing file");
         }
+    }
+
+    // A bank that can be read but not written is told once at start, in Chinese; reading goes on.
+    void readOnlyBankIsToldAtStart() {
+        Session session(mainBank());
+        const QString path = session.folder.databasePath();
+        const QString data = QFileInfo(path).absolutePath();
+        QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+        QVERIFY(QFile::setPermissions(data, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        const auto writable = qScopeGuard([&] {
+            QFile::setPermissions(data,
+                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+            QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        });
+        if (QFileInfo(path).isWritable()) {
+            QSKIP("this user writes read-only files (root)");
+        }
+        MainWindow& window = session.create();
+        QCOMPARE(session.dialogs.entries.size(), 1);
+        const ScriptedDialogs::Entry message = session.dialogs.entries.at(0);
+        QVERIFY2(message.text.contains(QStringLiteral("只读")), qPrintable(message.text));
+        QVERIFY2(message.text.contains(QStringLiteral("收藏、错题库和答题成绩都无法保存")),
+                 qPrintable(message.text));
+        QVERIFY2(message.text.contains(path), qPrintable(message.text));
+        QCOMPARE(message.icon, UserDialogs::Icon::Warning);
+        QVERIFY(!window.startupFailure().has_value());
+        QCOMPARE(window.titleText(), QStringLiteral("Quorvex 中级职称  职业病"));
     }
 
     // An error in the tree build is shown; the tree stays as far as it was built.

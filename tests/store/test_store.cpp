@@ -132,6 +132,8 @@ class TestStore : public QObject {
     void injectionTextMatchesNothing();
     void execSqlCountsChangedRows();
     void transactions();
+    void errorsSpeakChinese_data();
+    void errorsSpeakChinese();
 
   private:
     QTemporaryDir fixtureDir_;
@@ -848,6 +850,52 @@ void TestStore::transactions() {
     QCOMPARE(countOf(reader, "select * from opinion"), 52);
     reader.beginTransaction();
     reader.commit();
+}
+
+// Every store error the user may see starts with a sentence in Chinese that says what failed; the
+// engine's own words follow in brackets.
+void TestStore::errorsSpeakChinese_data() {
+    QTest::addColumn<QString>("failure");
+    QTest::addColumn<QString>("summary");
+    QTest::addColumn<QString>("engineWords");
+    QTest::newRow("write to a read-only bank") << "read-only"
+                                               << "题库文件是只读的，更改无法保存。"
+                                               << "attempt to write a readonly database";
+    QTest::newRow("wrong password") << "wrong password"
+                                    << "题库文件已损坏，或者不是本软件的题库（密码不对）。"
+                                    << "is not a database";
+    QTest::newRow("missing table") << "missing table"
+                                   << "题库缺少数据表。"
+                                   << "no such table: nosuchtable";
+    QTest::newRow("text read as a number") << "not a number"
+                                           << "数据库操作失败。"
+                                           << "nodename";
+}
+
+void TestStore::errorsSpeakChinese() {
+    QFETCH(QString, failure);
+    QFETCH(QString, summary);
+    QFETCH(QString, engineWords);
+    Connection connection(connectionString_);
+    QString message;
+    if (failure == "read-only") {
+        connection.execute("PRAGMA query_only=1");
+        message = storeErrorOf([&] { connection.execute("update question set scbt='1'"); });
+        connection.execute("PRAGMA query_only=0");
+    } else if (failure == "wrong password") {
+        Connection wrong(dataSource(dbPath_, "wrong"));
+        message = storeErrorOf([&] { wrong.open(); });
+    } else if (failure == "missing table") {
+        message = storeErrorOf([&] { connection.execute("delete from nosuchtable"); });
+    } else {
+        Query query(connection);
+        query.setSql("select * from tree where id=2");
+        query.open();
+        message = storeErrorOf([&] { query.fieldByName("nodename").asInteger(); });
+    }
+    QVERIFY2(message.startsWith(summary + QStringLiteral("\n（")), qPrintable(message));
+    QVERIFY2(message.endsWith(QStringLiteral("）")), qPrintable(message));
+    QVERIFY2(message.contains(engineWords), qPrintable(message));
 }
 
 QTEST_GUILESS_MAIN(TestStore)
