@@ -2,12 +2,14 @@
 
 #include <sqlcipher/sqlite3.h>
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
-#include <QTemporaryFile>
+#include <QRegularExpression>
+#include <algorithm>
 
+#include "maintenance/work_file.h"
 #include "store/connection.h"
 #include "store/shared_handle.h"
 #include "store/store_error.h"
@@ -29,6 +31,14 @@ namespace {
 using store::Connection;
 using store::StoreError;
 
+const QString kSafetyCopyInfix = QStringLiteral(".before-restore-");
+
+const QRegularExpression& datedSafetyCopyPattern() {
+    static const QRegularExpression pattern(
+        QStringLiteral("\\.before-restore-([0-9]{8}-[0-9]{6})(?:-([0-9]+))?\\z"));
+    return pattern;
+}
+
 // Connection string values go in double quotes, so that a path may hold ";".
 QString quoted(QString value) {
     value.replace(QLatin1Char('"'), QStringLiteral("\"\""));
@@ -38,32 +48,6 @@ QString quoted(QString value) {
 QString connectionStringForFile(const QString& path) {
     return QStringLiteral("Data Source=") + quoted(path) + QStringLiteral(";Jet OLEDB:Database Password=") +
            quoted(store::kDatabasePassword);
-}
-
-// A hidden, unique name in the target's own folder, so that the final rename stays on one file system.
-QString temporaryTemplateBeside(const QString& target) {
-    const QFileInfo info(target);
-    return info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".XXXXXX");
-}
-
-// Renames `from` over `to` in one step: `to` names either its old or its new content, never neither.
-bool replaceFile(const QString& from, const QString& to, QString* error) {
-#ifdef Q_OS_WIN
-    if (MoveFileExW(reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(from).utf16()),
-                    reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(to).utf16()),
-                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        return true;
-    }
-    *error = QStringLiteral("cannot rename %1 to %2 (error %3)").arg(from, to).arg(GetLastError());
-    return false;
-#else
-    if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0) {
-        return true;
-    }
-    *error = QStringLiteral("cannot rename %1 to %2: %3")
-                 .arg(from, to, QString::fromLocal8Bit(std::strerror(errno)));
-    return false;
-#endif
 }
 
 // The data reaches the disk before the rename that makes it the database.
@@ -78,7 +62,7 @@ bool syncToDisk(QFile& file) {
 #endif
 }
 
-bool copyBytes(QFile& in, QFileDevice& out, QString* error) {
+bool copyBytes(QFile& in, QFileDevice& out, QString* error, QCryptographicHash* hash) {
     constexpr qint64 kChunk = 1 << 20;
     while (!in.atEnd()) {
         const QByteArray chunk = in.read(kChunk);
@@ -86,34 +70,15 @@ bool copyBytes(QFile& in, QFileDevice& out, QString* error) {
             *error = QStringLiteral("cannot read %1: %2").arg(in.fileName(), in.errorString());
             return false;
         }
+        if (hash != nullptr) {
+            hash->addData(chunk);
+        }
         if (out.write(chunk) != chunk.size()) {
             *error = QStringLiteral("cannot write %1: %2").arg(out.fileName(), out.errorString());
             return false;
         }
     }
     return true;
-}
-
-// A byte copy written through a temporary file and renamed over `to` on commit.
-CopyResult copyFileReplacing(const QString& from, const QString& to) {
-    QFile in(from);
-    if (!in.open(QIODevice::ReadOnly)) {
-        return CopyResult::failure(QStringLiteral("cannot open %1: %2").arg(from, in.errorString()));
-    }
-    QSaveFile out(to);
-    out.setDirectWriteFallback(false);
-    if (!out.open(QIODevice::WriteOnly)) {
-        return CopyResult::failure(QStringLiteral("cannot create %1: %2").arg(to, out.errorString()));
-    }
-    QString error;
-    if (!copyBytes(in, out, &error)) {
-        out.cancelWriting();
-        return CopyResult::failure(error);
-    }
-    if (!out.commit()) {
-        return CopyResult::failure(QStringLiteral("cannot write %1: %2").arg(to, out.errorString()));
-    }
-    return CopyResult::success();
 }
 
 bool isSameFile(const QString& a, const QString& b) {
@@ -128,15 +93,15 @@ void copyPages(Connection& source, const QString& targetPath) {
     const QString context = QStringLiteral("Cannot copy the database to %1").arg(targetPath);
     sqlite3_backup* backup = sqlite3_backup_init(target->db(), "main", source.engineHandle(), "main");
     if (backup == nullptr) {
-        throw StoreError(context, target->errorMessage());
+        throw StoreError(context, target->errorMessage(), target->errorCode());
     }
     const int stepResult = sqlite3_backup_step(backup, -1);
     const int finishResult = sqlite3_backup_finish(backup);
     if (stepResult != SQLITE_DONE) {
-        throw StoreError(context, QString::fromUtf8(sqlite3_errstr(stepResult)));
+        throw StoreError(context, QString::fromUtf8(sqlite3_errstr(stepResult)), stepResult & 0xff);
     }
     if (finishResult != SQLITE_OK) {
-        throw StoreError(context, target->errorMessage());
+        throw StoreError(context, target->errorMessage(), target->errorCode());
     }
 }
 
@@ -153,105 +118,150 @@ CopyResult backupDatabase(const QString& databasePath, const QString& targetPath
         return CopyResult::failure(QStringLiteral("the backup file is the database itself"));
     }
 
-    QTemporaryFile temporary(temporaryTemplateBeside(targetPath));
-    if (!temporary.open()) {
-        return CopyResult::failure(
-            QStringLiteral("cannot create a file beside %1: %2").arg(targetPath, temporary.errorString()));
+    WorkFile work(targetPath, QFileInfo(databasePath).absolutePath());
+    QString error;
+    if (!work.create(targetPath, &error)) {
+        return CopyResult::failure(error);
     }
-    const QString temporaryPath = temporary.fileName();
-    temporary.close();
-
     try {
         Connection source(connectionStringForFile(databasePath));
         source.open();
-        copyPages(source, temporaryPath);
-    } catch (const StoreError& error) {
-        QFile::remove(temporaryPath + QStringLiteral("-journal"));
-        return CopyResult::failure(error.message());
+        copyPages(source, work.path());
+    } catch (const StoreError& failure) {
+        return CopyResult::failure(failure.message());
     }
-
-    QString error;
-    if (!replaceFile(temporaryPath, targetPath, &error)) {
+    // What is written is read back before anyone is told it is a backup.
+    const BackupReport written = checkBackupFile(work.path());
+    if (!written.sound()) {
+        return CopyResult::failure(QStringLiteral("the written backup does not check out: ") +
+                                   refusalReason(written));
+    }
+    if (!work.commit(&error)) {
         return CopyResult::failure(error);
     }
-    temporary.setAutoRemove(false);
     return CopyResult::success();
 }
 
 bool isBankFile(const QString& path) {
-    if (!QFileInfo(path).isFile()) {
-        return false;
-    }
-    bool bank = false;
-    try {
-        Connection connection(connectionStringForFile(path));
-        connection.open();  // checks the key and every bank table
-        bank = true;
-    } catch (const StoreError&) {
-        bank = false;
-    }
-    Connection::releaseFile(path);
-    return bank;
+    return checkBackupFile(path).sound();
 }
 
-QString beforeRestorePath(const QString& databasePath) {
-    return databasePath + QStringLiteral(".before-restore");
+QString safetyCopyPathFor(const QString& databasePath, const QDateTime& when) {
+    const QString base = databasePath + kSafetyCopyInfix + when.toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString path = base;
+    for (int n = 2; QFileInfo::exists(path); ++n) {
+        path = base + QStringLiteral("-%1").arg(n);
+    }
+    return path;
 }
 
-CopyResult restoreDatabase(const QString& sourcePath, const QString& databasePath) {
-    if (sourcePath.isEmpty() || !QFileInfo(sourcePath).isFile()) {
-        return CopyResult::failure(QStringLiteral("the backup file %1 does not exist").arg(sourcePath));
+QStringList safetyCopiesOf(const QString& databasePath) {
+    const QFileInfo database(databasePath);
+    const QString prefix = database.fileName() + kSafetyCopyInfix;
+    // (time, n) of each dated copy: yyyyMMdd-HHmmss sorts by time, "-n" orders copies of one second.
+    QVector<std::pair<std::pair<QString, int>, QString>> dated;
+    for (const QString& name : database.absoluteDir().entryList(QDir::Files | QDir::Hidden)) {
+        const QRegularExpressionMatch match = datedSafetyCopyPattern().match(name);
+        if (match.hasMatch() && name.startsWith(prefix) &&
+            match.capturedStart(0) == database.fileName().size()) {
+            const int n = match.captured(2).isEmpty() ? 1 : match.captured(2).toInt();
+            dated.append({{match.captured(1), n}, database.absoluteDir().filePath(name)});
+        }
     }
+    std::sort(dated.begin(), dated.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    QStringList copies;
+    for (const auto& entry : dated) {
+        copies.append(entry.second);
+    }
+    const QString undated = databasePath + QStringLiteral(".before-restore");
+    if (QFileInfo(undated).isFile()) {
+        copies.append(undated);
+    }
+    return copies;
+}
 
-    // 1. The source, copied beside the database.
-    QTemporaryFile temporary(temporaryTemplateBeside(databasePath));
-    if (!temporary.open()) {
-        return CopyResult::failure(
-            QStringLiteral("cannot create a file beside %1: %2").arg(databasePath, temporary.errorString()));
+CopyResult restoreCheckedFile(const QString& sourcePath, const BackupReport& checked,
+                              const QString& databasePath) {
+    if (!checked.sound()) {
+        return CopyResult::failure(refusalReason(checked));
     }
-    const QString temporaryPath = temporary.fileName();
+    const QString dataFolder = QFileInfo(databasePath).absolutePath();
+
+    // 1. The source, copied beside the database with the database's mode, hashed on the way.
+    WorkFile copy(databasePath, dataFolder);
+    QString error;
+    if (!copy.create(databasePath, &error)) {
+        return CopyResult::failure(error);
+    }
     {
         QFile in(sourcePath);
         if (!in.open(QIODevice::ReadOnly)) {
             return CopyResult::failure(
                 QStringLiteral("cannot open %1: %2").arg(sourcePath, in.errorString()));
         }
-        QString error;
-        if (!copyBytes(in, temporary, &error)) {
+        QFile out(copy.path());
+        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            return CopyResult::failure(
+                QStringLiteral("cannot write %1: %2").arg(copy.path(), out.errorString()));
+        }
+        QCryptographicHash hash(QCryptographicHash::Sha256);
+        if (!copyBytes(in, out, &error, &hash)) {
             return CopyResult::failure(error);
         }
-        if (!syncToDisk(temporary)) {
-            return CopyResult::failure(QStringLiteral("cannot write %1").arg(temporaryPath));
+        if (!syncToDisk(out)) {
+            return CopyResult::failure(QStringLiteral("cannot write %1").arg(copy.path()));
         }
-        temporary.close();
+        out.close();
+        if (hash.result() != checked.sha256) {
+            return CopyResult::failure(QStringLiteral("%1 changed after it was checked").arg(sourcePath));
+        }
     }
 
-    // 2. Only a bank may take the database's place.
-    if (!isBankFile(temporaryPath)) {
-        return CopyResult::failure(
-            QStringLiteral("%1 is not a bank file of this program (wrong password or missing tables)")
-                .arg(sourcePath));
-    }
-
-    // 3. The file about to be replaced stays beside it. No engine lock is held between actions (each
-    // connection works and returns), so the file alone is the whole database here.
+    // 2. The file about to be replaced stays beside it under a name of its own. No engine lock is held
+    // between actions (each connection works and returns), so the file alone is the whole database.
     if (QFileInfo::exists(databasePath)) {
-        const CopyResult kept = copyFileReplacing(databasePath, beforeRestorePath(databasePath));
-        if (!kept.ok) {
-            return kept;
+        const QString safetyCopy = safetyCopyPathFor(databasePath, QDateTime::currentDateTime());
+        WorkFile kept(safetyCopy, dataFolder);
+        if (!kept.create(databasePath, &error)) {
+            return CopyResult::failure(error);
+        }
+        QFile in(databasePath);
+        QFile out(kept.path());
+        if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            return CopyResult::failure(QStringLiteral("cannot keep a copy of %1").arg(databasePath));
+        }
+        if (!copyBytes(in, out, &error, nullptr) || !syncToDisk(out)) {
+            return CopyResult::failure(error.isEmpty() ? QStringLiteral("cannot write %1").arg(kept.path())
+                                                       : error);
+        }
+        out.close();
+        if (!kept.commit(&error)) {
+            return CopyResult::failure(error);
         }
     }
 
-    // 4. One rename. Kept engine handles are released first (a file held open cannot be replaced on
+    // 3. One rename. Kept engine handles are released first (a file held open cannot be replaced on
     // every platform) and again after, so that no connection goes on reading the old file.
     Connection::releaseFile(databasePath);
-    QString error;
-    if (!replaceFile(temporaryPath, databasePath, &error)) {
+    if (!copy.commit(&error)) {
         return CopyResult::failure(error);
     }
-    temporary.setAutoRemove(false);
     Connection::releaseFile(databasePath);
+
+    // Older dated copies go only once the new one is in place; the newest ones always stay.
+    const QStringList copies = safetyCopiesOf(databasePath);
+    int dated = 0;
+    for (const QString& path : copies) {
+        if (datedSafetyCopyPattern().match(QFileInfo(path).fileName()).hasMatch() &&
+            ++dated > kSafetyCopiesKept) {
+            QFile::remove(path);
+        }
+    }
     return CopyResult::success();
+}
+
+CopyResult restoreDatabase(const QString& sourcePath, const QString& databasePath) {
+    return restoreCheckedFile(sourcePath, checkBackupFile(sourcePath), databasePath);
 }
 
 }  // namespace quorvex::maintenance

@@ -1,6 +1,10 @@
 #pragma once
 
+#include <QDateTime>
 #include <QString>
+#include <QStringList>
+
+#include "maintenance/backup_check.h"
 
 namespace quorvex::maintenance {
 
@@ -16,25 +20,38 @@ struct CopyResult {
 
 // Writes a consistent copy of the bank at `databasePath` to `targetPath`, replacing a file of that
 // name. The copy is taken through the engine's online backup under its read lock, so a write by
-// another program cannot tear it; it goes to a temporary file beside the target, keyed with the
-// database password, and is renamed over the target only when complete. A failure leaves no file
-// under the target's name (an existing one keeps its old content) and never touches the database.
+// another program cannot tear it; it goes to a work file beside the target (WorkFile: the mode of the
+// file it replaces, else the user's usual mode), keyed with the database password, is checked like a
+// restore candidate (checkBackupFile) and is renamed over the target only when sound. A failure leaves
+// no file under the target's name (an existing one keeps its old content) and never touches the
+// database.
 CopyResult backupDatabase(const QString& databasePath, const QString& targetPath);
 
-// True when the file opens with the database password and holds every table of a bank.
-// Opening may write to the file (a hot journal beside it would be rolled back): check copies only.
+// True when the file is a whole bank of this program (checkBackupFile says Sound).
 bool isBankFile(const QString& path);
 
-// Where a restore keeps the database file it replaced: databasePath + ".before-restore".
-QString beforeRestorePath(const QString& databasePath);
+// Where a restore keeps the database file it replaces: databasePath + ".before-restore-" + the time
+// (yyyyMMdd-HHmmss), with "-2", "-3" ... added when that name is taken.
+QString safetyCopyPathFor(const QString& databasePath, const QDateTime& when);
+// The safety copies beside the database, newest first (an undated ".before-restore" of older
+// versions last).
+QStringList safetyCopiesOf(const QString& databasePath);
+// How many dated safety copies a restore leaves: those of the latest restores.
+constexpr int kSafetyCopiesKept = 3;
 
-// Replaces the bank at `databasePath` by the file `sourcePath`:
-// 1. the source is copied to a temporary file beside the database;
-// 2. that copy must be a bank (isBankFile), otherwise nothing else happens;
-// 3. the current database file, if any, is copied to beforeRestorePath();
-// 4. the copy is renamed over the database file, and the kept engine handles of the file are released,
+// Replaces the bank at `databasePath` by the file `sourcePath`, which `checked` (the report of
+// checkBackupFile on it) found sound:
+// 1. the source is copied to a work file beside the database, with the database file's mode, and the
+//    copy must hash to what was checked (a file changed after its check is refused);
+// 2. the current database file, if any, is copied to a new safety copy (safetyCopyPathFor); only the
+//    dated copies beyond the newest kSafetyCopiesKept are removed;
+// 3. the copy is renamed over the database file, and the kept engine handles of the file are released,
 //    so that every connection reads the restored file from its next open on.
-// Until step 4 the database file is untouched; step 4 is a single rename.
+// Until step 3 the database file is untouched; step 3 is a single rename.
+CopyResult restoreCheckedFile(const QString& sourcePath, const BackupReport& checked,
+                              const QString& databasePath);
+
+// Checks `sourcePath` (checkBackupFile) and restores it when it is sound; `error` says why not.
 CopyResult restoreDatabase(const QString& sourcePath, const QString& databasePath);
 
 }  // namespace quorvex::maintenance

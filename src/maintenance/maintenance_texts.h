@@ -25,6 +25,12 @@ inline const QString kChooseRestorePath = QStringLiteral("请选择恢复路径�
 inline const QString kNotABackupName = QStringLiteral("请恢复您备份的文件！");
 inline const QString kRestoreSucceeded = QStringLiteral("成功恢复数据！");
 inline const QString kRestoreFailed = QStringLiteral("恢复失败，请重试!");
+inline const QString kCheckingBackup = QStringLiteral("正在检查备份文件…");
+
+// A file refused by the check: which file, why, and that the data in use is as it was.
+QString restoreRefusedMessage(const QString& path, const QString& reason);
+// The question before a sound backup of another subject replaces the installed bank.
+QString otherSubjectQuestion(const QString& backupSubject, const QString& installedSubject);
 
 // The marker followed by the day in the locale's short date format, made fit for a file name: short
 // dates may hold "/" (and other locales other characters a file name cannot carry), which become "-".

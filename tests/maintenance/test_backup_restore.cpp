@@ -5,21 +5,30 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QProcess>
+#include <QProgressDialog>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "maintenance/backup_dialog.h"
 #include "maintenance/database_copy.h"
 #include "maintenance/maintenance_texts.h"
 #include "maintenance/restore_dialog.h"
+#include "maintenance/work_file.h"
 #include "scripted_dialogs.h"
 #include "store/connection.h"
 #include "store/query.h"
+#include "store/schema.h"
 #include "store/shared_handle.h"
 #include "test_program_folder.h"
 
 using quorvex::maintenance::BackupDialog;
+using quorvex::maintenance::BackupVerdict;
 using quorvex::maintenance::DataFileDialog;
 using quorvex::maintenance::kBackupMarker;
 using quorvex::maintenance::RestoreDialog;
@@ -36,6 +45,14 @@ QByteArray fileHash(const QString& path) {
         return QByteArray();
     }
     return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
+}
+
+int modeOf(const QString& path) {
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0) {
+        return -1;
+    }
+    return static_cast<int>(info.st_mode & 07777);
 }
 
 QStringList entriesOf(const QString& folder) {
@@ -112,9 +129,59 @@ void writeKeyedFileWithoutBankTables(const QString& path) {
     handle->execute(QStringLiteral("create table notes (text TEXT)"), {});
 }
 
+// An unencrypted file with every bank table, written by the engine's own shell without a key.
+void writePlainBankWithShell(const QString& path) {
+    const QString shell = QStandardPaths::findExecutable(QStringLiteral("sqlcipher"));
+    if (shell.isEmpty()) {
+        QSKIP("the sqlcipher shell is not installed");
+    }
+    QProcess process;
+    process.start(shell, {path});
+    QVERIFY(process.waitForStarted(10000));
+    QByteArray script;
+    for (const QString& table : quorvex::store::bankTableNames()) {
+        script += "create table " + table.toUtf8() + " (ID, mz, kemugeshu);\n";
+    }
+    script += "insert into kemu (ID, mz) values ('职业病', 'zyb');\n.quit\n";
+    process.write(script);
+    process.closeWriteChannel();
+    QVERIFY(process.waitForFinished(30000));
+    QCOMPARE(process.exitCode(), 0);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.read(16), QByteArray("SQLite format 3\0", 16));
+}
+
+void flipByte(const QString& path, qint64 offset) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QVERIFY(file.seek(offset));
+    char byte = 0;
+    QVERIFY(file.getChar(&byte));
+    QVERIFY(file.seek(offset));
+    QVERIFY(file.putChar(static_cast<char>(byte ^ 0x10)));
+}
+
+// The small bank under another subject name.
+QByteArray otherSubjectBankJson() {
+    QByteArray json = quorvex::testing::smallBankJson();
+    json.replace(QByteArray(R"("name": "职业病", "code": "zyb")"),
+                 QByteArray(R"("name": "放射卫生", "code": "fsws")"));
+    return json;
+}
+
 void click(QPushButton* button) {
     QVERIFY(button->isVisible());
     QTest::mouseClick(button, Qt::LeftButton);
+}
+
+// "确定" of the restore dialog, and the wait for the check and what follows it.
+void clickRestore(quorvex::maintenance::RestoreDialog& restore) {
+    QSignalSpy finished(&restore, &quorvex::maintenance::RestoreDialog::restoreFinished);
+    click(restore.okButton());
+    if (finished.isEmpty()) {
+        QVERIFY(finished.wait(60000));
+    }
 }
 
 }  // namespace
@@ -160,7 +227,7 @@ class TestBackupRestore : public QObject {
         restore.show();
         dialogs.fileNames.enqueue(target);
         click(restore.chooseButton());
-        click(restore.okButton());
+        clickRestore(restore);
         QCOMPARE(dialogs.texts(), QStringList{QStringLiteral("成功恢复数据！")});
         QCOMPARE(restore.result(), int(QDialog::Accepted));
         QCOMPARE(restored.count(), 1);
@@ -168,30 +235,63 @@ class TestBackupRestore : public QObject {
         QCOMPARE(userData(window), marked);
         QCOMPARE(userDataOfFile(db), marked);
         // The replaced file stays beside the database, whole, so that the restore can be undone.
-        const QString previous = quorvex::maintenance::beforeRestorePath(db);
-        QVERIFY(QFileInfo::exists(previous));
+        const QStringList copies = quorvex::maintenance::safetyCopiesOf(db);
+        QCOMPARE(copies.size(), 1);
+        const QString previous = copies.first();
+        QVERIFY(QFileInfo(previous).fileName().startsWith(
+            QStringLiteral("med.mdb.before-restore-") +
+            QDate::currentDate().toString(QStringLiteral("yyyyMMdd"))));
         QCOMPARE(userDataOfFile(previous), changed);
         QCOMPARE(entriesOf(QFileInfo(db).absolutePath()),
-                 (QStringList{QStringLiteral("med.mdb"), QStringLiteral("med.mdb.before-restore")}));
+                 (QStringList{QStringLiteral("med.mdb"), QFileInfo(previous).fileName()}));
         // The backup itself is left as it was.
         QCOMPARE(userDataOfFile(target), marked);
     }
 
-    void restoreRefusesWhatIsNotABank_data() {
+    // The bad-restore set: each file offered to "确定", what the check finds, what the candidate reads,
+    // and that a refused file leaves med.mdb and Data/ exactly as they were.
+    void badRestoreSet_data() {
         QTest::addColumn<QString>("kind");
-        QTest::newRow("text file named as a backup") << "text";
-        QTest::newRow("empty file") << "empty";
-        QTest::newRow("random bytes") << "random";
-        QTest::newRow("bank with another password") << "other password";
-        QTest::newRow("keyed file without the bank's tables") << "no tables";
+        QTest::addColumn<int>("verdict");
+        QTest::addColumn<QString>("reason");  // in the message the candidate sees
+        QTest::addColumn<bool>("replaced");
+
+        const auto row = [](const char* name, const char* kind, BackupVerdict verdict, const char* reason) {
+            QTest::newRow(name) << kind << int(verdict) << QString::fromUtf8(reason) << false;
+        };
+        row("text file named as a backup", "text", BackupVerdict::NotOurs, "用本软件的密码打不开");
+        row("empty file", "empty", BackupVerdict::Empty, "空文件");
+        row("random bytes", "random", BackupVerdict::NotOurs, "用本软件的密码打不开");
+        row("plain SQLite file with the bank's tables", "plain", BackupVerdict::PlainDatabase,
+            "没有加密的数据库");
+        row("bank with another password", "other password", BackupVerdict::NotOurs, "用本软件的密码打不开");
+        row("keyed file without the bank's tables", "no tables", BackupVerdict::NotABank, "缺少数据表");
+        row("cut to 4096 bytes", "cut 4096", BackupVerdict::Incomplete, "不完整");
+        row("cut to half", "cut half", BackupVerdict::Incomplete, "不完整");
+        row("one page less", "cut page", BackupVerdict::Incomplete, "不完整");
+        row("one byte less", "cut byte", BackupVerdict::Incomplete, "不完整");
+        row("one byte flipped in the middle", "flipped", BackupVerdict::Damaged, "已损坏");
+        row("a folder named as a backup", "folder", BackupVerdict::NotAFile, "文件夹");
+        row("unreadable file", "unreadable", BackupVerdict::Unreadable, "无法读取");
+        row("the accepted file is gone", "gone", BackupVerdict::Missing, "文件不存在");
+        row("another subject, declined", "other subject no", BackupVerdict::Sound, "");
+        QTest::newRow("another subject, accepted")
+            << "other subject yes" << int(BackupVerdict::Sound) << "" << true;
+        QTest::newRow("the same subject") << "same subject" << int(BackupVerdict::Sound) << "" << true;
     }
 
-    void restoreRefusesWhatIsNotABank() {
+    void badRestoreSet() {
         QFETCH(QString, kind);
+        QFETCH(int, verdict);
+        QFETCH(QString, reason);
+        QFETCH(bool, replaced);
         TestProgramFolder folder(quorvex::testing::smallBankJson());
         QTemporaryDir backups;
         const QString db = folder.databasePath();
         const QString source = backups.filePath(kBackupMarker + QStringLiteral("2024-3-5"));
+        // A sound backup of this bank, damaged below for some rows.
+        const auto soundCopy = [&] { QVERIFY(quorvex::maintenance::backupDatabase(db, source).ok); };
+        const auto cutTo = [&](qint64 size) { QVERIFY(QFile::resize(source, size)); };
         if (kind == QLatin1String("text")) {
             writeFile(source, "这不是数据库，只是一个文本文件。\n");
         } else if (kind == QLatin1String("empty")) {
@@ -202,29 +302,285 @@ class TestBackupRestore : public QObject {
                 b = static_cast<char>(QRandomGenerator::global()->generate());
             }
             writeFile(source, bytes);
+        } else if (kind == QLatin1String("plain")) {
+            writePlainBankWithShell(source);
         } else if (kind == QLatin1String("other password")) {
             Connection::createDatabase(source, QStringLiteral("another password"));
             Connection::releaseFile(source);
-        } else {
+        } else if (kind == QLatin1String("no tables")) {
             writeKeyedFileWithoutBankTables(source);
+        } else if (kind == QLatin1String("cut 4096")) {
+            soundCopy();
+            cutTo(4096);
+        } else if (kind == QLatin1String("cut half")) {
+            soundCopy();
+            cutTo(QFileInfo(source).size() / 2);
+        } else if (kind == QLatin1String("cut page")) {
+            soundCopy();
+            cutTo(QFileInfo(source).size() - 1024);
+        } else if (kind == QLatin1String("cut byte")) {
+            soundCopy();
+            cutTo(QFileInfo(source).size() - 1);
+        } else if (kind == QLatin1String("flipped")) {
+            soundCopy();
+            flipByte(source, QFileInfo(source).size() / 2);
+        } else if (kind == QLatin1String("folder")) {
+            QVERIFY(QDir().mkpath(source));
+        } else if (kind == QLatin1String("unreadable")) {
+            soundCopy();
+            QVERIFY(QFile::setPermissions(source, QFileDevice::Permissions()));
+            QFile probe(source);
+            if (probe.open(QIODevice::ReadOnly)) {
+                QSKIP("this user reads files without read permission (root)");
+            }
+        } else if (kind == QLatin1String("gone")) {
+            soundCopy();
+        } else if (kind.startsWith(QLatin1String("other subject"))) {
+            TestProgramFolder other(otherSubjectBankJson());
+            QVERIFY(quorvex::maintenance::backupDatabase(other.databasePath(), source).ok);
+        } else {
+            soundCopy();
+            Connection connection(connectionStringForFile(source));
+            markUserData(connection);
+            connection.close();
+            Connection::releaseFile(source);
+        }
+        const QByteArray before = fileHash(db);
+        const QStringList dataFolder = entriesOf(QFileInfo(db).absolutePath());
+        const QStringList backupFolder = entriesOf(backups.path());
+
+        QCOMPARE(int(quorvex::maintenance::checkBackupFile(source).verdict),
+                 kind == QLatin1String("gone") ? int(BackupVerdict::Sound) : verdict);
+
+        ScriptedDialogs dialogs;
+        RestoreDialog restore(folder.path(), dialogs);
+        QSignalSpy finished(&restore, &RestoreDialog::restoreFinished);
+        QSignalSpy restored(&restore, &RestoreDialog::restored);
+        restore.show();
+        dialogs.fileNames.enqueue(source);
+        click(restore.chooseButton());
+        QCOMPARE(restore.source(), source);
+        if (kind == QLatin1String("gone")) {
+            QVERIFY(QFile::remove(source));
+        }
+        if (kind == QLatin1String("other subject yes")) {
+            dialogs.answers.enqueue(quorvex::UserDialogs::Answer::Yes);
+        }
+        click(restore.okButton());
+        QVERIFY(finished.wait(60000));
+        QFile::setPermissions(source, QFile::ReadOwner | QFile::WriteOwner);
+
+        QCOMPARE(restored.count(), replaced ? 1 : 0);
+        QCOMPARE(fileHash(db) != before, replaced);
+        QCOMPARE(restore.isVisible(), !replaced);
+        QVERIFY(!restore.isChecking());
+        if (kind.startsWith(QLatin1String("other subject"))) {
+            // The question names both subjects before anything is replaced.
+            QCOMPARE(dialogs.entries.at(1).kind, ScriptedDialogs::Kind::Question);
+            QCOMPARE(dialogs.entries.at(1).title, QStringLiteral("提示"));
+            QVERIFY2(dialogs.entries.at(1).text.contains(QStringLiteral("“放射卫生”")),
+                     qPrintable(dialogs.entries.at(1).text));
+            QVERIFY2(dialogs.entries.at(1).text.contains(QStringLiteral("“职业病”")),
+                     qPrintable(dialogs.entries.at(1).text));
+            QCOMPARE(dialogs.texts().size(), replaced ? 2 : 1);
+        }
+        if (replaced) {
+            QCOMPARE(dialogs.texts().last(), QStringLiteral("成功恢复数据！"));
+            QCOMPARE(fileHash(db), fileHash(source));
+            return;
+        }
+        if (!reason.isEmpty()) {
+            QCOMPARE(dialogs.texts().size(), 1);
+            const QString message = dialogs.texts().at(0);
+            QVERIFY2(message.contains(reason), qPrintable(message));
+            QVERIFY2(message.contains(QDir::toNativeSeparators(source)), qPrintable(message));
+            QVERIFY2(message.contains(QStringLiteral("现有的数据没有改动")), qPrintable(message));
+        }
+        QCOMPARE(entriesOf(QFileInfo(db).absolutePath()), dataFolder);
+        QCOMPARE(entriesOf(backups.path()), kind == QLatin1String("gone") ? QStringList{} : backupFolder);
+        Connection connection(quorvex::store::connectionStringFor(folder.path()));
+        QVERIFY(!questionIds(connection).isEmpty());
+    }
+
+    // "确定" returns at once: the chosen file is checked beside the window, with a progress window that
+    // can stop the check. A huge file named as a backup is refused where it lies; nothing is copied.
+    void checkRunsBesideTheWindow_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("1 GiB named as a backup") << "huge";
+        QTest::newRow("a sound backup, check cancelled") << "cancel";
+    }
+    void checkRunsBesideTheWindow() {
+        QFETCH(QString, kind);
+        TestProgramFolder folder(quorvex::testing::smallBankJson());
+        QTemporaryDir backups;
+        const QString db = folder.databasePath();
+        const QString source = backups.filePath(kBackupMarker + QStringLiteral("2024-3-5"));
+        if (kind == QLatin1String("huge")) {
+            writeFile(source, QByteArray());
+            QVERIFY(QFile::resize(source, qint64(1) << 30));  // sparse: costs no disk
+        } else {
+            QVERIFY(quorvex::maintenance::backupDatabase(db, source).ok);
         }
         const QByteArray before = fileHash(db);
         const QStringList dataFolder = entriesOf(QFileInfo(db).absolutePath());
 
         ScriptedDialogs dialogs;
         RestoreDialog restore(folder.path(), dialogs);
+        QSignalSpy finished(&restore, &RestoreDialog::restoreFinished);
         restore.show();
         dialogs.fileNames.enqueue(source);
         click(restore.chooseButton());
-        QCOMPARE(restore.source(), source);
         click(restore.okButton());
-
-        QCOMPARE(dialogs.texts(), QStringList{QStringLiteral("恢复失败，请重试!")});
-        QVERIFY(restore.isVisible());
+        QVERIFY(restore.isChecking());
+        QVERIFY(!restore.okButton()->isEnabled());
+        auto* progress = restore.findChild<QProgressDialog*>(QStringLiteral("checkProgress"));
+        QVERIFY(progress != nullptr);
+        QCOMPARE(progress->labelText(), QStringLiteral("正在检查备份文件…"));
+        if (kind == QLatin1String("cancel")) {
+            auto* stop = progress->findChild<QPushButton*>();
+            QVERIFY(stop != nullptr);
+            QCOMPARE(stop->text(), QStringLiteral("取消"));
+            stop->click();
+        }
+        QVERIFY(finished.wait(60000));
+        QVERIFY(!restore.isChecking());
+        QVERIFY(restore.okButton()->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(
+            restore.findChild<QProgressDialog*>(QStringLiteral("checkProgress")) == nullptr, 5000);
+        if (kind == QLatin1String("cancel")) {
+            QVERIFY2(dialogs.texts().isEmpty(), qPrintable(dialogs.texts().join("|")));
+        } else {
+            QCOMPARE(dialogs.texts().size(), 1);
+            QVERIFY2(dialogs.texts().at(0).contains(QStringLiteral("用本软件的密码打不开")),
+                     qPrintable(dialogs.texts().at(0)));
+        }
         QCOMPARE(fileHash(db), before);
         QCOMPARE(entriesOf(QFileInfo(db).absolutePath()), dataFolder);
-        Connection connection(quorvex::store::connectionStringFor(folder.path()));
-        QVERIFY(!questionIds(connection).isEmpty());
+        QVERIFY(restore.isVisible());
+    }
+
+    // Every restore keeps the file it replaced under a dated name; the copies of the last three restores
+    // stay, and the undated copy of older versions is never touched.
+    void safetyCopiesOfTheLastThreeRestores() {
+        TestProgramFolder folder(quorvex::testing::smallBankJson());
+        QTemporaryDir backups;
+        const QString db = folder.databasePath();
+        const QString source = backups.filePath(kBackupMarker);
+        QVERIFY(quorvex::maintenance::backupDatabase(db, source).ok);
+        const QString undated = db + QStringLiteral(".before-restore");
+        writeFile(undated, "the copy an older version kept");
+        const QByteArray undatedHash = fileHash(undated);
+
+        QStringList replacedStates;  // newest first
+        for (int i = 0; i < 5; ++i) {
+            {
+                Connection connection(quorvex::store::connectionStringFor(folder.path()));
+                connection.execute(QStringLiteral("update ts set txs=?"), {QString::number(10 + i)});
+            }
+            replacedStates.prepend(userDataOfFile(db));
+            const quorvex::maintenance::CopyResult result = quorvex::maintenance::restoreDatabase(source, db);
+            QVERIFY2(result.ok, qPrintable(result.error));
+        }
+        const QStringList copies = quorvex::maintenance::safetyCopiesOf(db);
+        QCOMPARE(copies.size(), quorvex::maintenance::kSafetyCopiesKept + 1);
+        for (int i = 0; i < quorvex::maintenance::kSafetyCopiesKept; ++i) {
+            QCOMPARE(userDataOfFile(copies.at(i)), replacedStates.at(i));
+        }
+        QCOMPARE(copies.last(), undated);
+        QCOMPARE(fileHash(undated), undatedHash);
+        QCOMPARE(fileHash(db), fileHash(source));
+    }
+
+    // med.mdb keeps the mode of the file a restore replaces; a new backup gets the user's usual mode,
+    // a replaced backup keeps its own.
+    void modesOfWrittenFiles_data() {
+        QTest::addColumn<int>("umaskBits");
+        QTest::addColumn<int>("databaseMode");
+        QTest::newRow("umask 022, database 0644") << 022 << 0644;
+        QTest::newRow("umask 027, database 0600") << 027 << 0600;
+        QTest::newRow("umask 002, database 0664") << 002 << 0664;
+    }
+    void modesOfWrittenFiles() {
+        QFETCH(int, umaskBits);
+        QFETCH(int, databaseMode);
+        TestProgramFolder folder(quorvex::testing::smallBankJson());
+        QTemporaryDir backups;
+        const QString db = folder.databasePath();
+        const mode_t previousUmask = ::umask(static_cast<mode_t>(umaskBits));
+        const auto restoreUmask = qScopeGuard([&] { ::umask(previousUmask); });
+        QCOMPARE(::chmod(QFile::encodeName(db).constData(), static_cast<mode_t>(databaseMode)), 0);
+
+        const QString fresh = backups.filePath(kBackupMarker + QStringLiteral("-new"));
+        QVERIFY(quorvex::maintenance::backupDatabase(db, fresh).ok);
+        QCOMPARE(modeOf(fresh), 0666 & ~umaskBits);
+
+        const QString existing = backups.filePath(kBackupMarker + QStringLiteral("-old"));
+        writeFile(existing, "an older backup");
+        QCOMPARE(::chmod(QFile::encodeName(existing).constData(), 0640), 0);
+        QVERIFY(quorvex::maintenance::backupDatabase(db, existing).ok);
+        QCOMPARE(modeOf(existing), 0640);
+
+        QVERIFY(quorvex::maintenance::restoreDatabase(fresh, db).ok);
+        QCOMPARE(modeOf(db), databaseMode);
+        QCOMPARE(modeOf(quorvex::maintenance::safetyCopiesOf(db).first()), databaseMode);
+    }
+
+    // Work files carry the program's mark and the id of the process that wrote them; at start only
+    // those of ended processes go (and the unmarked ones older versions left in Data/).
+    void staleWorkFilesAreRemoved() {
+        using quorvex::maintenance::workFileNameFor;
+        QTemporaryDir data;
+        QTemporaryDir elsewhere;
+        const qint64 ended = 99999999;  // above any process id in use
+        const qint64 running = ::getppid();
+        const QStringList removedNames{
+            workFileNameFor(QStringLiteral("med.mdb"), ended, QStringLiteral("aB3dE9")),
+            workFileNameFor(QStringLiteral("med.mdb"), ended, QStringLiteral("aB3dE9")) +
+                QStringLiteral("-journal"),
+            workFileNameFor(QStringLiteral("med.mdb.before-restore-20240305-101010"), ended,
+                            QStringLiteral("zzzzzz")),
+            QStringLiteral(".med.mdb.Xy12Ab"),
+            QStringLiteral(".med.mdb.Xy12Ab-journal"),
+        };
+        const QStringList keptNames{
+            QStringLiteral("med.mdb"),
+            workFileNameFor(QStringLiteral("med.mdb"), running, QStringLiteral("Q1w2E3")),
+            QStringLiteral(".med.mdb.notes"),
+            QStringLiteral(".med.mdb.Xy12Ab.bak"),
+            QStringLiteral("med.mdb.quorvex-tmp-99999999-abcdef"),
+            QStringLiteral(".med.mdb.quorvex-tmp-99999999-abcdefg"),
+            QStringLiteral(".med.mdb.quorvex-tmp-x-abcdef"),
+        };
+        for (const QString& name : removedNames + keptNames) {
+            writeFile(data.filePath(name), "x");
+        }
+        // A work file beside a backup, left by a process that never got to remove it.
+        const QString backupTarget = elsewhere.filePath(kBackupMarker + QStringLiteral("-1"));
+        auto* crashed = new quorvex::maintenance::WorkFile(backupTarget, data.path());  // never destroyed
+        QString error;
+        QVERIFY(crashed->create(QString(), &error));
+        const QString leftBehind = crashed->path();
+        QVERIFY(QFileInfo(leftBehind)
+                    .fileName()
+                    .startsWith(QStringLiteral(".Quorvex医药软件数据备份-1.quorvex-tmp-")));
+        writeFile(leftBehind + QStringLiteral("-journal"), "x");
+        // The same pattern in another folder, never noted by the program: not ours to judge.
+        const QString unnoted =
+            elsewhere.filePath(workFileNameFor(QStringLiteral("x.bak"), ended, QStringLiteral("abcdef")));
+        writeFile(unnoted, "x");
+
+        const QStringList removed = quorvex::maintenance::removeStaleWorkFiles(data.path());
+        QVERIFY2(removed.contains(leftBehind), qPrintable(removed.join('\n')));
+        QStringList expectedData = keptNames;
+        expectedData.sort();
+        QStringList dataNow = entriesOf(data.path());
+        dataNow.removeAll(QStringLiteral(".quorvex-work-files"));
+        dataNow.sort();
+        QCOMPARE(dataNow, expectedData);
+        QCOMPARE(entriesOf(elsewhere.path()), QStringList{QFileInfo(unnoted).fileName()});
+        // Nothing is removed twice; the list of work files is empty again.
+        QVERIFY(quorvex::maintenance::removeStaleWorkFiles(data.path()).isEmpty());
+        QVERIFY(!QFileInfo::exists(data.filePath(QStringLiteral(".quorvex-work-files"))));
     }
 
     void failedBackupLeavesNothingBehind_data() {
@@ -325,7 +681,8 @@ class TestBackupRestore : public QObject {
             << "restore" << QStringList{"choose:" + ok, "cancel choose"} << QStringList{} << ok << false;
         QTest::newRow("restore: the accepted file is gone")
             << "restore" << QStringList{"choose:" + ok, "delete:" + ok, "ok"}
-            << QStringList{"恢复失败，请重试!"} << ok << false;
+            << QStringList{"不能用这个文件恢复数据：\n" + ok + "\n\n文件不存在。\n\n现有的数据没有改动。"}
+            << ok << false;
     }
 
     void dialogEdgeCases() {
@@ -358,7 +715,11 @@ class TestBackupRestore : public QObject {
         for (QString action : actions) {
             action.replace(QStringLiteral("{dir}"), dir);
             if (action == QLatin1String("ok")) {
-                click(window->okButton());
+                if (auto* restore = qobject_cast<RestoreDialog*>(window.get())) {
+                    clickRestore(*restore);
+                } else {
+                    click(window->okButton());
+                }
             } else if (action == QLatin1String("cancel choose")) {
                 click(window->chooseButton());
             } else if (action.startsWith(QLatin1String("choose:"))) {
@@ -374,6 +735,9 @@ class TestBackupRestore : public QObject {
             } else {
                 QFAIL(qPrintable(QStringLiteral("unknown action ") + action));
             }
+        }
+        for (QString& message : messages) {
+            message.replace(QStringLiteral("{dir}"), QDir::toNativeSeparators(dir));
         }
         QCOMPARE(dialogs.texts(), messages);
         QCOMPARE(window->pathEdit()->text(),
@@ -404,13 +768,13 @@ class TestBackupRestore : public QObject {
         restore.show();
         dialogs.fileNames.enqueue(target);
         click(restore.chooseButton());
-        click(restore.okButton());
+        clickRestore(restore);
         Connection connection(quorvex::store::connectionStringFor(folder.path()));
         markUserData(connection);
         connection.close();
         restore.show();
         QCOMPARE(restore.source(), target);
-        click(restore.okButton());
+        clickRestore(restore);
         QCOMPARE(dialogs.texts(),
                  (QStringList{"备份成功！", "备份成功！", "成功恢复数据！", "成功恢复数据！"}));
         QCOMPARE(userDataOfFile(folder.databasePath()), userDataOfFile(target));
