@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QDateTime>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -31,6 +32,7 @@
 #include "examroom/sign_in_screen.h"
 #include "maintenance/backup_dialog.h"
 #include "maintenance/restore_dialog.h"
+#include "maintenance/work_file.h"
 #include "mainwindow/main_window_texts.h"
 #include "mainwindow/picture_button.h"
 #include "mainwindow/title_bar.h"
@@ -137,43 +139,19 @@ MainWindow::MainWindow(const QString& programFolder, const QString& dataFolder, 
         *examSettingsDialog_, *signInScreen_, [this](QDialog& dialog) { return runModal(dialog); });
     backupDialog_ = new maintenance::BackupDialog(dataFolder_, dialogs_, this);
     restoreDialog_ = new maintenance::RestoreDialog(dataFolder_, dialogs_, this);
-    // A restored file may hold another tree: the tree is built from it at once.
-    connect(restoreDialog_, &maintenance::RestoreDialog::restored, this, &MainWindow::buildTree);
+    // A restored file may hold another subject: everything read at start is read again from it.
+    connect(restoreDialog_, &maintenance::RestoreDialog::restored, this, &MainWindow::reloadBank);
     updateChecker_ = new UpdateChecker(programFolder_, updateIniUrl_, dialogs_, this);
     updateChecker_->setDownloadFolder(dataFolder_);
-    const auto onClick = [this](const char* objectName, void (MainWindow::*slot)()) {
-        connect(findChild<QAbstractButton*>(QString::fromLatin1(objectName)), &QAbstractButton::clicked, this,
-                slot);
-    };
-    onClick("computerExamButton", &MainWindow::enterExamRoom);
-    onClick("examRoomButton", &MainWindow::enterExamRoom);
-    onClick("backupButton", &MainWindow::openBackup);
-    onClick("restoreButton", &MainWindow::openRestore);
-    onClick("updateButton", &MainWindow::checkForUpdate);
-    onClick("serviceButton", &MainWindow::openServicePage);
-    onClick("purchaseButton", &MainWindow::openPurchasePage);
-    onClick("helpButton", &MainWindow::openHelp);
-    onClick("largerTextButton", &MainWindow::largerText);
-    onClick("smallerTextButton", &MainWindow::smallerText);
-    onClick("fullScreenButton", &MainWindow::enterFullScreen);
-    onClick("windowModeButton", &MainWindow::leaveFullScreen);
-    onClick("exerciseButton", &MainWindow::showExerciseView);
-    onClick("favouritesButton", &MainWindow::showFavouritesView);
-    onClick("wrongQuestionsButton", &MainWindow::openWrongQuestionBank);
-    onClick("statisticsButton", &MainWindow::openStatistics);
 
     // ---- page commands and error feedback (study/page_commands.*) ----
     pageCommands_ = new study::PageCommands(*this);
     pageView_->setNavigationHandler([this](const QString& url) { return handlePageCommand(url); });
-    onClick("showAnswersButton", &MainWindow::showAllAnswers);
-    onClick("hideAnswersButton", &MainWindow::hideAllAnswers);
     // ---- end page commands ----
 
     // ---- grading and the result report (practice/page_grader.*) ----
     pageGrader_ = new practice::PageGrader(*this, this);
-    onClick("handInButton", &MainWindow::gradePage);
     connect(gradeButton_, &QAbstractButton::clicked, this, &MainWindow::gradePage);  // shares the handler
-    onClick("answerAgainButton", &MainWindow::answerAgain);
     connect(&pageGrader_->report(), &practice::ResultReport::statisticsRequested, this,
             &MainWindow::openStatisticsOver);
     // ---- end grading ----
@@ -221,7 +199,7 @@ void MainWindow::buildLayout() {
     setTitleText(kDesignTitle);
     connect(titleBar_->minimizeButton(), &QAbstractButton::clicked, this, &QWidget::showMinimized);
     connect(titleBar_->maximizeButton(), &QAbstractButton::clicked, this, &MainWindow::toggleMaximized);
-    connect(titleBar_->restoreButton(), &QAbstractButton::clicked, this, &MainWindow::toggleMaximized);
+    connect(titleBar_->windowRestoreButton(), &QAbstractButton::clicked, this, &MainWindow::toggleMaximized);
     connect(titleBar_->closeButton(), &QAbstractButton::clicked, this, &MainWindow::confirmExit);
     connect(titleBar_, &TitleBar::doubleClicked, this, &MainWindow::toggleMaximized);
 
@@ -249,21 +227,27 @@ QWidget* MainWindow::buildToolBar() {
         const char* hover;
         const char* pressed;
         const char* label;
+        void (MainWindow::*action)();
     };
     static const Entry kEntries[] = {
-        {"exerciseButton", "kstk-1.jpg", "KSTK-2.jpg", "KSTK-3.jpg", "习题集"},
-        {"favouritesButton", "wdsc-1.jpg", "wdsc-2.jpg", "wdsc-3.jpg", "我的收藏"},
-        {"computerExamButton", "rjdh-1.jpg", "rjdh-2.jpg", "rjdh-3.jpg", "人机对话"},
-        {"examRoomButton", "mnkc-1.jpg", "mnkc-2.jpg", "mnkc-3.jpg", "模拟考场"},
-        {"wrongQuestionsButton", "cttk-1.jpg", "cttk-2.jpg", "cttk-3.jpg", "错题题库"},
-        {"statisticsButton", "xxtj-1.jpg", "xxtj-2.jpg", "xxtj-3.jpg", "学习统计"},
-        {"backupButton", "sjbf-1.jpg", "sjbf-2.jpg", "sjbf-3.jpg", "数据备份"},
-        // The restore button keeps its idle picture when pressed.
-        {"restoreButton", "sjhy-1.jpg", "sjhy-2.jpg", "sjhy-1.jpg", "数据还原"},
-        {"updateButton", "rjsj-1.jpg", "rjsj-2.jpg", "rjsj-3.jpg", "软件升级"},
-        {"serviceButton", "zxkf-1.jpg", "zxkf-2.jpg", "zxkf-3.jpg", "在线客服"},
-        {"purchaseButton", "zxsc-1.jpg", "zxsc-2.jpg", "zxsc-3.jpg", "在线购买"},
-        {"helpButton", "sybz-1.jpg", "sybz-2.jpg", "sybz-3.jpg", "使用帮助"},
+        {"exerciseButton", "kstk-1.jpg", "KSTK-2.jpg", "KSTK-3.jpg", "习题集", &MainWindow::showExerciseView},
+        {"favouritesButton", "wdsc-1.jpg", "wdsc-2.jpg", "wdsc-3.jpg", "我的收藏",
+         &MainWindow::showFavouritesView},
+        {"computerExamButton", "rjdh-1.jpg", "rjdh-2.jpg", "rjdh-3.jpg", "人机对话",
+         &MainWindow::enterExamRoom},
+        {"examRoomButton", "mnkc-1.jpg", "mnkc-2.jpg", "mnkc-3.jpg", "模拟考场", &MainWindow::enterExamRoom},
+        {"wrongQuestionsButton", "cttk-1.jpg", "cttk-2.jpg", "cttk-3.jpg", "错题题库",
+         &MainWindow::openWrongQuestionBank},
+        {"statisticsButton", "xxtj-1.jpg", "xxtj-2.jpg", "xxtj-3.jpg", "学习统计",
+         &MainWindow::openStatistics},
+        {"backupButton", "sjbf-1.jpg", "sjbf-2.jpg", "sjbf-3.jpg", "数据备份", &MainWindow::openBackup},
+        // The data restore button keeps its idle picture when pressed.
+        {"dataRestoreButton", "sjhy-1.jpg", "sjhy-2.jpg", "sjhy-1.jpg", "数据还原", &MainWindow::openRestore},
+        {"updateButton", "rjsj-1.jpg", "rjsj-2.jpg", "rjsj-3.jpg", "软件升级", &MainWindow::checkForUpdate},
+        {"serviceButton", "zxkf-1.jpg", "zxkf-2.jpg", "zxkf-3.jpg", "在线客服", &MainWindow::openServicePage},
+        {"purchaseButton", "zxsc-1.jpg", "zxsc-2.jpg", "zxsc-3.jpg", "在线购买",
+         &MainWindow::openPurchasePage},
+        {"helpButton", "sybz-1.jpg", "sybz-2.jpg", "sybz-3.jpg", "使用帮助", &MainWindow::openHelp},
     };
 
     toolBar_ = new PicturePanel(pictureFolder() + QStringLiteral("banner.png"), this);
@@ -280,6 +264,7 @@ QWidget* MainWindow::buildToolBar() {
         if (!button->hasPicture()) {
             button->setFixedSize(first ? 63 : 58, 64);
         }
+        connect(button, &QAbstractButton::clicked, this, entry.action);
         layout->addWidget(button);
         first = false;
     }
@@ -368,26 +353,32 @@ QWidget* MainWindow::buildRightPane() {
     auto* row = new QHBoxLayout(buttonRow_);
     row->setContentsMargins(6, 0, 6, 0);
     row->setSpacing(2);
-    const auto rowButton = [this](const char* objectName, const char* stem, const char* label) {
+    const auto rowButton = [this](const char* objectName, const char* stem, const char* label,
+                                  void (MainWindow::*action)()) {
         const QString base = QString::fromLatin1(stem);
-        return pictureButton(pictureFolder(), objectName, base + QStringLiteral("-1.bmp"),
-                             base + QStringLiteral("-2.bmp"), base + QStringLiteral("-3.bmp"), label,
-                             buttonRow_);
+        PictureButton* button = pictureButton(pictureFolder(), objectName, base + QStringLiteral("-1.bmp"),
+                                              base + QStringLiteral("-2.bmp"),
+                                              base + QStringLiteral("-3.bmp"), label, buttonRow_);
+        connect(button, &QAbstractButton::clicked, this, action);
+        pageButtons_.insert(QString::fromLatin1(objectName), button);
+        return button;
     };
     // Show and hide answers share one place, as do full screen and window mode.
-    PictureButton* hideAnswers = rowButton("hideAnswersButton", "ycda", "隐藏答案");
-    PictureButton* windowMode = rowButton("windowModeButton", "ckxs", "窗口显示");
+    PictureButton* hideAnswers =
+        rowButton("hideAnswersButton", "ycda", "隐藏答案", &MainWindow::hideAllAnswers);
+    PictureButton* windowMode =
+        rowButton("windowModeButton", "ckxs", "窗口显示", &MainWindow::leaveFullScreen);
     hideAnswers->hide();
     windowMode->hide();
-    row->addWidget(rowButton("showAnswersButton", "xsda", "显示答案"));
+    row->addWidget(rowButton("showAnswersButton", "xsda", "显示答案", &MainWindow::showAllAnswers));
     row->addWidget(hideAnswers);
-    row->addWidget(rowButton("answerAgainButton", "cxdt", "重新答题"));
-    row->addWidget(rowButton("handInButton", "tjsj", "提交试卷"));
+    row->addWidget(rowButton("answerAgainButton", "cxdt", "重新答题", &MainWindow::answerAgain));
+    row->addWidget(rowButton("handInButton", "tjsj", "提交试卷", &MainWindow::gradePage));
     row->addSpacing(12);
-    row->addWidget(rowButton("largerTextButton", "da", "放大"));
-    row->addWidget(rowButton("smallerTextButton", "xiao", "缩小"));
+    row->addWidget(rowButton("largerTextButton", "da", "放大", &MainWindow::largerText));
+    row->addWidget(rowButton("smallerTextButton", "xiao", "缩小", &MainWindow::smallerText));
     row->addStretch(1);
-    row->addWidget(rowButton("fullScreenButton", "qpxs", "全屏显示"));
+    row->addWidget(rowButton("fullScreenButton", "qpxs", "全屏显示", &MainWindow::enterFullScreen));
     row->addWidget(windowMode);
 
     // Never shown: its x is the layout stamp that maximize and restore move.
@@ -498,6 +489,12 @@ void MainWindow::setViewTitle(const QString& caption) {
 // ---- create, show, activate, close ----------------------------------------------------------------
 
 void MainWindow::readBankAtStart() {
+    // Work files an interrupted backup or restore left behind.
+    maintenance::removeStaleWorkFiles(QFileInfo(connection_.databasePath()).absolutePath());
+    readBank();
+}
+
+void MainWindow::readBank() {
     const StartupInfo info = readStartupInfo(connection_);
     if (info.subjectRead) {
         setTitleText(titleForSubject(info.subjectName));
@@ -514,7 +511,25 @@ void MainWindow::readBankAtStart() {
         bankUnreadable_ = true;
         dialogs_.showMessage(this, startupFailureMessage(*info.failure), QString(),
                              UserDialogs::Icon::Warning);
+    } else {
+        startupFailure_.reset();
+        bankUnreadable_ = false;
     }
+    if (info.readOnly) {
+        dialogs_.showMessage(this, readOnlyWarning(connection_.databasePath()), QString(),
+                             UserDialogs::Icon::Warning);
+    }
+}
+
+void MainWindow::reloadBank() {
+    setTitleText(kDesignTitle);
+    statusPanels_[0]->setText(kDesignQuestionCount);
+    subjectCode_.clear();
+    updateIniUrl_.clear();
+    readBank();
+    buildTree();
+    state_.skipActivateReload = 0;
+    openFirstChapter();
 }
 
 void MainWindow::buildTree() {
@@ -648,7 +663,7 @@ void MainWindow::runDeferred() {
 
 void MainWindow::showPageButtons(bool show, const std::initializer_list<const char*>& names) {
     for (const char* name : names) {
-        if (auto* button = findChild<QWidget*>(QString::fromLatin1(name))) {
+        if (QWidget* button = pageButtons_.value(QString::fromLatin1(name))) {
             button->setVisible(show);
         }
     }

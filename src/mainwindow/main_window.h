@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QMainWindow>
 #include <QString>
 #include <QVector>
@@ -148,6 +149,9 @@ class MainWindow : public QMainWindow {
     void enterExamRoom();
     void openBackup();
     void openRestore();
+    // After a restore: the title, the question count and the update address are read again from the
+    // restored file, the tree is rebuilt and the first chapter opened.
+    void reloadBank();
     void checkForUpdate();
     // Start-up update check; main() runs it once the window is up.
     void startUpdateCheck();
@@ -216,6 +220,9 @@ class MainWindow : public QMainWindow {
     void applyStyle();
     void placeOnScreen();
     void readBankAtStart();
+    // Reads the subject, the question count and the update address; tells when the bank cannot be
+    // read or written.
+    void readBank();
     void setTitleText(const QString& text);
     void addNode(const TreeRow& row);
     void noteFocusWindow(QWindow* window);
@@ -273,6 +280,8 @@ class MainWindow : public QMainWindow {
     QPushButton* gradeButton_ = nullptr;
     study::PageView* pageView_ = nullptr;
     QLabel* statusPanels_[3] = {nullptr, nullptr, nullptr};
+    // The button row's buttons by object name, as they were made.
+    QHash<QString, QWidget*> pageButtons_;
 };
 
 }  // namespace quorvex::mainwindow

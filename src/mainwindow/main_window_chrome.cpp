@@ -42,7 +42,7 @@ int MainWindow::runModal(QDialog& dialog) {
 
 void MainWindow::placeChromeControls(bool maximized) {
     titleBar_->maximizeButton()->setVisible(!maximized);
-    titleBar_->restoreButton()->setVisible(maximized);
+    titleBar_->windowRestoreButton()->setVisible(maximized);
     const QScreen* screen = this->screen() != nullptr ? this->screen() : QGuiApplication::primaryScreen();
     const int screenWidth = screen != nullptr ? screen->geometry().width() : width();
     gradeButton_->move(maximized ? screenWidth - kGradeButtonRightWhenMaximized : kGradeButtonLeft,

@@ -42,8 +42,8 @@ TitleBar::TitleBar(const QString& pictureFolder, QWidget* parent)
                                    QStringLiteral("最小化"), this);
     maximizeButton_ = windowButton(pictureFolder, QStringLiteral("MaxBtn"), QStringLiteral("maximizeButton"),
                                    QStringLiteral("最大化"), this);
-    restoreButton_ = windowButton(pictureFolder, QStringLiteral("resBtn"), QStringLiteral("restoreButton"),
-                                  QStringLiteral("还原"), this);
+    restoreButton_ = windowButton(pictureFolder, QStringLiteral("resBtn"),
+                                  QStringLiteral("windowRestoreButton"), QStringLiteral("还原"), this);
     closeButton_ = windowButton(pictureFolder, QStringLiteral("CloseBtn"), QStringLiteral("closeButton"),
                                 QStringLiteral("关闭"), this);
     restoreButton_->hide();

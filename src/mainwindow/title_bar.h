@@ -21,7 +21,7 @@ class TitleBar : public QWidget {
     QLabel* titleLabel() const { return titleLabel_; }
     PictureButton* minimizeButton() const { return minimizeButton_; }
     PictureButton* maximizeButton() const { return maximizeButton_; }
-    PictureButton* restoreButton() const { return restoreButton_; }
+    PictureButton* windowRestoreButton() const { return restoreButton_; }
     PictureButton* closeButton() const { return closeButton_; }
 
   Q_SIGNALS:

@@ -95,7 +95,7 @@ class TestWindowChrome : public QObject {
         session.button("maximizeButton")->click();
         QVERIFY(session.window->isMaximized());
         QVERIFY(session.button("maximizeButton")->isHidden());
-        QVERIFY(!session.button("restoreButton")->isHidden());
+        QVERIFY(!session.button("windowRestoreButton")->isHidden());
         QCOMPARE(session.window->gradeButton()->x(), session.window->screen()->geometry().width() - 560);
 
         // Activation no longer reopens the first chapter: the page keeps what the user did.
@@ -106,9 +106,12 @@ class TestWindowChrome : public QObject {
             session.window->pageView()->runScript(QStringLiteral("document.body.getAttribute('data-mark')")),
             QVariant(QStringLiteral("kept")));
 
-        session.button("restoreButton")->click();
+        QCOMPARE(session.button("windowRestoreButton")->toolTip(), QStringLiteral("还原"));
+        session.button("windowRestoreButton")->click();
         QVERIFY(!session.window->isMaximized());
         QCOMPARE(session.window->gradeButton()->x(), 488);
+        // Restoring the window opens no other window.
+        QVERIFY(session.shownDialogs.isEmpty());
     }
 
     void fullScreen_data() {
@@ -186,36 +189,85 @@ class TestWindowChrome : public QObject {
         QCOMPARE(session.window->state().enteringExamRoom, enteringExamRoom);
     }
 
+    // No two controls of a window share an object name, so a name finds the one control meant: the
+    // main window and each window it owns (the dialogs) are checked on their own.
+    void objectNamesAreUnique() {
+        Session session;
+        QList<QWidget*> windows{session.window.get()};
+        for (QWidget* child : session.window->findChildren<QWidget*>()) {
+            if (child->isWindow()) {
+                windows.append(child);
+            }
+        }
+        QStringList shared;
+        for (QWidget* window : windows) {
+            QMap<QString, int> counts;
+            for (const QWidget* child : window->findChildren<QWidget*>()) {
+                if (child->window() == window && !child->objectName().isEmpty() &&
+                    !child->objectName().startsWith(QLatin1String("qt_"))) {
+                    ++counts[child->objectName()];
+                }
+            }
+            for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+                if (it.value() > 1) {
+                    shared
+                        << QStringLiteral("%1: %2 (%3)").arg(window->objectName(), it.key()).arg(it.value());
+                }
+            }
+        }
+        QVERIFY2(shared.isEmpty(), qPrintable(shared.join(", ")));
+        QVERIFY(windows.size() > 3);
+    }
+
+    // Each toolbar button, found by its name: its caption, then the window or page its click opens.
     void toolbarOpensItsWindowOrPage_data() {
         QTest::addColumn<QString>("buttonName");
+        QTest::addColumn<QString>("caption");
         QTest::addColumn<QString>("dialog");
         QTest::addColumn<QString>("url");
-        QTest::newRow("数据备份") << "backupButton"
-                                  << "BackupDialog"
+        QTest::newRow("人机对话") << "computerExamButton"
+                                  << "人机对话"
+                                  << "ExamSettingsDialog"
                                   << "";
-        QTest::newRow("数据还原") << "restoreButton"
-                                  << "RestoreDialog"
+        QTest::newRow("模拟考场") << "examRoomButton"
+                                  << "模拟考场"
+                                  << "ExamSettingsDialog"
+                                  << "";
+        QTest::newRow("数据备份") << "backupButton"
+                                  << "数据备份"
+                                  << "backupDialog"
+                                  << "";
+        QTest::newRow("数据还原") << "dataRestoreButton"
+                                  << "数据还原"
+                                  << "restoreDialog"
                                   << "";
         QTest::newRow("在线客服") << "serviceButton"
+                                  << "在线客服"
                                   << ""
                                   << "https://www.quorvex.cn/";
         QTest::newRow("在线购买") << "purchaseButton"
+                                  << "在线购买"
                                   << ""
                                   << "https://www.quorvex.cn/gmzx.asp";
         QTest::newRow("使用帮助") << "helpButton"
+                                  << "使用帮助"
                                   << ""
                                   << "help/index.html";
     }
     void restoreRebuildsTheTree();
     void toolbarOpensItsWindowOrPage() {
         QFETCH(QString, buttonName);
+        QFETCH(QString, caption);
         QFETCH(QString, dialog);
         QFETCH(QString, url);
         Session session;
-        session.button(buttonName.toLatin1().constData())->click();
+        QList<QAbstractButton*> found = session.window->findChildren<QAbstractButton*>(buttonName);
+        QCOMPARE(found.size(), 1);
+        QCOMPARE(found[0]->text(), caption);
+        QVERIFY(found[0]->isVisible());
+        QTest::mouseClick(found[0], Qt::LeftButton);
         if (!dialog.isEmpty()) {
-            QCOMPARE(session.shownDialogs.size(), 1);
-            QCOMPARE(session.shownDialogs[0].toLower(), dialog.toLower());
+            QCOMPARE(session.shownDialogs, QStringList{dialog});
         } else {
             QCOMPARE(session.openedUrls.size(), 1);
             if (url.startsWith(QStringLiteral("https"))) {
@@ -228,15 +280,26 @@ class TestWindowChrome : public QObject {
     }
 };
 
+// A restored file may be another subject's bank: everything read at start is read from it again.
 void TestWindowChrome::restoreRebuildsTheTree() {
     Session session;
+    QCOMPARE(session.window->titleText(), QStringLiteral("Quorvex 中级职称  职业病"));
+    QCOMPARE(session.window->statusPanelText(0), QStringLiteral("试题量：8"));
     {
         quorvex::store::Connection connection(quorvex::store::connectionStringFor(session.folder.path()));
         connection.execute(QStringLiteral("update tree set nodename='恢复后的章节' where id=3"));
+        connection.execute(QStringLiteral("update kemu set ID='放射卫生', mz='fsws'"));
+        connection.execute(QStringLiteral("update geshu set kemugeshu='1,024'"));
     }
     QVERIFY(session.window->nodeAt(2)->text(0) != QStringLiteral("恢复后的章节"));
     emit session.window->restoreDialog()->restored();
     QCOMPARE(session.window->nodeAt(2)->text(0), QStringLiteral("恢复后的章节"));
+    QCOMPARE(session.window->titleText(), QStringLiteral("Quorvex 中级职称  放射卫生"));
+    QCOMPARE(session.window->windowTitle(), QStringLiteral("Quorvex 中级职称  放射卫生"));
+    QCOMPARE(session.window->statusPanelText(0), QStringLiteral("试题量：1,024"));
+    QCOMPARE(session.window->subjectCode(), QStringLiteral("fsws"));
+    QVERIFY(session.window->updateIniUrl().contains(QStringLiteral("/fsws/")));
+    QVERIFY(session.dialogs.entries.isEmpty());
 }
 
 QTEST_MAIN(TestWindowChrome)
