@@ -9,7 +9,7 @@ packages=(
   libqt6sql6-psql libqt6sql6-odbc tdsodbc libgl-dev
   libsqlcipher-dev sqlcipher rapidjson-dev
   clang-14 libclang-rt-14-dev llvm-14
-  fonts-noto-cjk
+  fonts-noto-cjk qt6-translations-l10n
   postgresql
   xvfb xauth imagemagick xdotool
   dpkg-dev lintian qt6-websockets-dev

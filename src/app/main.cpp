@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QLocale>
 #include <QTimer>
 #include <cstdio>
 #include <exception>
@@ -7,6 +8,7 @@
 #include "mainwindow/data_location.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/main_window_texts.h"
+#include "mainwindow/program_translations.h"
 #include "mainwindow/user_dialogs.h"
 #include "study/page_view.h"
 
@@ -57,6 +59,9 @@ int main(int argc, char** argv) {
     quorvex::WidgetDialogs dialogs;
     ProgramApplication app(argc, argv, dialogs);
     QApplication::setApplicationName(quorvex::mainwindow::kApplicationTitle);
+    // The file dialogs, their questions and the standard buttons speak Chinese like the program.
+    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
+    quorvex::mainwindow::installChineseQtTranslations(app);
 
     // An installed program folder cannot be written: the bank then lives in the user's data folder.
     quorvex::mainwindow::DataLocation data;
