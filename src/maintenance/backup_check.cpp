@@ -35,7 +35,11 @@ class ReadOnlyHandle {
 
     sqlite3* db() const { return db_; }
     int openResult() const { return rc_; }
+    // The engine's words for the last failure (kept: finalizing a statement resets the handle's).
     QString message() const {
+        if (!lastFailure_.isEmpty()) {
+            return lastFailure_;
+        }
         return QString::fromUtf8(db_ != nullptr ? sqlite3_errmsg(db_) : sqlite3_errstr(rc_));
     }
 
@@ -44,6 +48,7 @@ class ReadOnlyHandle {
         sqlite3_stmt* stmt = nullptr;
         int rc = sqlite3_prepare_v2(db_, sql, -1, &stmt, nullptr);
         if (rc != SQLITE_OK) {
+            lastFailure_ = QString::fromUtf8(sqlite3_errmsg(db_));
             sqlite3_finalize(stmt);
             return rc;
         }
@@ -52,6 +57,9 @@ class ReadOnlyHandle {
                 row(stmt);
             }
         }
+        if (rc != SQLITE_DONE) {
+            lastFailure_ = QString::fromUtf8(sqlite3_errmsg(db_));
+        }
         sqlite3_finalize(stmt);
         return rc == SQLITE_DONE ? SQLITE_OK : rc;
     }
@@ -59,6 +67,7 @@ class ReadOnlyHandle {
   private:
     sqlite3* db_ = nullptr;
     int rc_ = SQLITE_OK;
+    QString lastFailure_;
 };
 
 QString columnText(sqlite3_stmt* stmt, int column) {
@@ -185,7 +194,7 @@ BackupReport BackupCheck::checkWithEngine(BackupReport report, const CheckProgre
         handle.db(), 1000, [](void* self) { return static_cast<BackupCheck*>(self)->cancelled() ? 1 : 0; },
         this);
     QStringList problems;
-    rc = handle.query("PRAGMA integrity_check(10)", [&](sqlite3_stmt* stmt) {
+    rc = handle.query("PRAGMA integrity_check(3)", [&](sqlite3_stmt* stmt) {
         const QString line = columnText(stmt, 0);
         if (line != QLatin1String("ok")) {
             problems.append(line);

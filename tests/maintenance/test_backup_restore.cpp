@@ -395,6 +395,7 @@ class TestBackupRestore : public QObject {
             QVERIFY2(message.contains(reason), qPrintable(message));
             QVERIFY2(message.contains(QDir::toNativeSeparators(source)), qPrintable(message));
             QVERIFY2(message.contains(QStringLiteral("现有的数据没有改动")), qPrintable(message));
+            QVERIFY2(!message.contains(QStringLiteral("not an error")), qPrintable(message));
         }
         QCOMPARE(entriesOf(QFileInfo(db).absolutePath()), dataFolder);
         QCOMPARE(entriesOf(backups.path()), kind == QLatin1String("gone") ? QStringList{} : backupFolder);
