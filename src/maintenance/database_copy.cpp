@@ -147,9 +147,19 @@ bool isBankFile(const QString& path) {
 }
 
 QString safetyCopyPathFor(const QString& databasePath, const QDateTime& when) {
-    const QString base = databasePath + kSafetyCopyInfix + when.toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    QString path = base;
-    for (int n = 2; QFileInfo::exists(path); ++n) {
+    const QString stamp = when.toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    const QString base = databasePath + kSafetyCopyInfix + stamp;
+    // Go above the highest number taken in this second, never into a gap: once the oldest copies of
+    // the second are pruned, a free lower number would sort as the oldest copy and be pruned next.
+    int highest = 0;
+    for (const QString& path : safetyCopiesOf(databasePath)) {
+        const QRegularExpressionMatch match = datedSafetyCopyPattern().match(QFileInfo(path).fileName());
+        if (match.hasMatch() && match.captured(1) == stamp) {
+            highest = std::max(highest, match.captured(2).isEmpty() ? 1 : match.captured(2).toInt());
+        }
+    }
+    QString path = highest == 0 ? base : base + QStringLiteral("-%1").arg(highest + 1);
+    for (int n = highest + 2; QFileInfo::exists(path); ++n) {
         path = base + QStringLiteral("-%1").arg(n);
     }
     return path;

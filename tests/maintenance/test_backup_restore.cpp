@@ -492,6 +492,22 @@ class TestBackupRestore : public QObject {
         QCOMPARE(fileHash(db), fileHash(source));
     }
 
+    // Restores within one second: after the oldest copy of that second was pruned, the next copy must
+    // still sort as the newest, not take the freed name and be pruned at once.
+    void safetyCopyOfTheSameSecondSortsNewest() {
+        QTemporaryDir dir;
+        const QString db = dir.filePath(QStringLiteral("med.mdb"));
+        const QDateTime second(QDate(2026, 12, 12), QTime(17, 30, 5));
+        const QString base = db + QStringLiteral(".before-restore-20261212-173005");
+        for (const QString& suffix : {QStringLiteral("-2"), QStringLiteral("-3"), QStringLiteral("-4")}) {
+            writeFile(base + suffix, "kept");
+        }
+        const QString next = quorvex::maintenance::safetyCopyPathFor(db, second);
+        QCOMPARE(next, base + QStringLiteral("-5"));
+        writeFile(next, "newest");
+        QCOMPARE(quorvex::maintenance::safetyCopiesOf(db).value(0), next);
+    }
+
     // med.mdb keeps the mode of the file a restore replaces; a new backup gets the user's usual mode,
     // a replaced backup keeps its own.
     void modesOfWrittenFiles_data() {
