@@ -12,6 +12,7 @@
 #include "store/schema.h"
 #include "synthetic_bank.h"
 #include "test_program_folder.h"
+#include "tool_run.h"
 
 #include <QDir>
 #include <QFile>
@@ -25,24 +26,10 @@
 
 using namespace quorvex;
 
+using quorvex::testing::runTool;
+using quorvex::testing::ToolRun;
+
 namespace {
-
-struct ToolRun {
-    int exitCode;
-    QString out;
-    QString err;
-};
-
-ToolRun runTool(const QStringList& args) {
-    QString out;
-    QString err;
-    QTextStream outStream(&out);
-    QTextStream errStream(&err);
-    const int exitCode = tools::runBankTool(args, outStream, errStream);
-    outStream.flush();
-    errStream.flush();
-    return {exitCode, out, err};
-}
 
 void writeFile(const QString& path, const QByteArray& bytes) {
     QDir().mkpath(QFileInfo(path).absolutePath());

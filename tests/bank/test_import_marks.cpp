@@ -6,6 +6,7 @@
 #include "store/connection.h"
 #include "store/query.h"
 #include "test_program_folder.h"
+#include "tool_run.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,24 +15,10 @@
 
 using namespace quorvex;
 
+using quorvex::testing::runTool;
+using quorvex::testing::ToolRun;
+
 namespace {
-
-struct ToolRun {
-    int exitCode;
-    QString out;
-    QString err;
-};
-
-ToolRun runTool(const QStringList& args) {
-    QString out;
-    QString err;
-    QTextStream outStream(&out);
-    QTextStream errStream(&err);
-    const int exitCode = tools::runBankTool(args, outStream, errStream);
-    outStream.flush();
-    errStream.flush();
-    return {exitCode, out, err};
-}
 
 QByteArray readFile(const QString& path) {
     QFile file(path);

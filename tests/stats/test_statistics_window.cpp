@@ -19,6 +19,7 @@
 #include <QtTest>
 #include <memory>
 
+#include "history_fixtures.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/main_window_texts.h"
 #include "scripted_dialogs.h"
@@ -36,14 +37,13 @@ using quorvex::store::Connection;
 using quorvex::testing::ScriptedDialogs;
 using quorvex::testing::TestProgramFolder;
 
+using quorvex::testing::at;
+using quorvex::testing::paper;
+
 namespace {
 
-const QDateTime kNow(QDate(2026, 3, 15), QTime(10, 0, 0));
+const QDateTime kNow = quorvex::testing::kHistoryNow;
 const QString kA1 = QStringLiteral("A1型题：单句型最佳选择题");
-
-QDateTime at(const QString& text) {
-    return QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm"));
-}
 
 qint64 chapterId(Connection& connection, const QString& name) {
     quorvex::store::Query query(connection);
@@ -55,18 +55,6 @@ qint64 chapterId(Connection& connection, const QString& name) {
 
 const QString kChapter1 = QStringLiteral("第一章 职业性有害因素");
 const QString kChapter2 = QStringLiteral("第二章 职业病诊断");
-
-ExamPaperRecord paper(const QString& handedIn, int minutes, std::array<int, 4> questions,
-                      std::array<int, 4> correct) {
-    ExamPaperRecord record;
-    record.handedInAt = at(handedIn);
-    record.startedAt = record.handedInAt.addSecs(-60 * minutes);
-    record.minutesUsed = minutes;
-    record.countsSet = {50, 30, 5, 5};
-    record.questions = questions;
-    record.correct = correct;
-    return record;
-}
 
 // Chapter 2 is the weaker (5 of 10), chapter 1 the stronger (7 of 8); three papers whose scores sort
 // differently as text and as numbers (9, 10, 80); two questions in the wrong-question bank.

@@ -4,6 +4,7 @@
 
 #include <QtTest>
 
+#include "history_fixtures.h"
 #include "maintenance/database_copy.h"
 #include "stats/exam_history_csv.h"
 #include "stats/history_recorder.h"
@@ -18,13 +19,12 @@ using quorvex::store::Connection;
 using quorvex::store::Query;
 using quorvex::testing::TestProgramFolder;
 
+using quorvex::testing::at;
+using quorvex::testing::paper;
+
 namespace {
 
-const QDateTime kNow(QDate(2026, 3, 15), QTime(10, 0, 0));
-
-QDateTime at(const QString& text) {
-    return QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm"));
-}
+const QDateTime kNow = quorvex::testing::kHistoryNow;
 
 QStringList column(Connection& connection, const QString& sql, const QVariantList& params = {}) {
     Query query(connection);
@@ -62,18 +62,6 @@ QVector<TypeTally> tallies(const QStringList& entries) {
         types.append({entry.left(colon), counts.at(0).toInt(), counts.at(1).toInt()});
     }
     return types;
-}
-
-ExamPaperRecord paper(const QString& handedIn, int minutes, std::array<int, 4> questions,
-                      std::array<int, 4> correct) {
-    ExamPaperRecord record;
-    record.handedInAt = at(handedIn);
-    record.startedAt = record.handedInAt.addSecs(-60 * minutes);
-    record.minutesUsed = minutes;
-    record.countsSet = {50, 30, 5, 5};
-    record.questions = questions;
-    record.correct = correct;
-    return record;
 }
 
 void setWrongBank(Connection& connection, int size) {
