@@ -9,6 +9,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
 #include <QMouseEvent>
@@ -17,6 +18,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QShowEvent>
 #include <QSplitter>
 #include <QStatusBar>
@@ -118,8 +120,9 @@ MainWindow::MainWindow(const QString& programFolder, const QString& dataFolder, 
     state_.pageReady = 0;
     readBankAtStart();
 
+    actions_ = new PageActionQueue(this);
     // Activation reopens the first chapter only when the focus comes back from another window of the
-    // program (a dialog, the result window), not when the user returns from another application.
+    // program after the data under the page changed, never when the user returns from another application.
     connect(qApp, &QGuiApplication::focusWindowChanged, this, &MainWindow::noteFocusWindow);
 
     wrongBankManager_ = new practice::WrongBankManager(dataFolder_, dialogs_, this);
@@ -143,6 +146,14 @@ MainWindow::MainWindow(const QString& programFolder, const QString& dataFolder, 
     connect(restoreDialog_, &maintenance::RestoreDialog::restored, this, &MainWindow::reloadBank);
     updateChecker_ = new UpdateChecker(programFolder_, updateIniUrl_, dialogs_, this);
     updateChecker_->setDownloadFolder(dataFolder_);
+    // Esc leaves full screen like the window-mode button.
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setObjectName(QStringLiteral("leaveFullScreenShortcut"));
+    connect(escape, &QShortcut::activated, this, [this] {
+        if (titleBar_->isHidden()) {
+            leaveFullScreen();
+        }
+    });
 
     // ---- page commands and error feedback (study/page_commands.*) ----
     pageCommands_ = new study::PageCommands(*this);
@@ -151,6 +162,8 @@ MainWindow::MainWindow(const QString& programFolder, const QString& dataFolder, 
 
     // ---- grading and the result report (practice/page_grader.*) ----
     pageGrader_ = new practice::PageGrader(*this, this);
+    // The hand-in lasts until its report has closed: nothing else touches the page meanwhile.
+    connect(&pageGrader_->report(), &practice::ResultReport::finished, actions_, &PageActionQueue::resume);
     connect(gradeButton_, &QAbstractButton::clicked, this, &MainWindow::gradePage);  // shares the handler
     connect(&pageGrader_->report(), &practice::ResultReport::statisticsRequested, this,
             &MainWindow::openStatisticsOver);
@@ -159,28 +172,32 @@ MainWindow::MainWindow(const QString& programFolder, const QString& dataFolder, 
 
 // ---- page commands (study/page_commands.*) ----
 bool MainWindow::handlePageCommand(const QString& url) {
-    return pageCommands_->handle(url);
+    if (!actions_->isBusy()) {
+        return pageCommands_->handle(url);
+    }
+    // Taken in its turn; the page asked to go nowhere in the meantime.
+    submit([this, url] { pageCommands_->handle(url); });
+    return true;
 }
 void MainWindow::showAllAnswers() {
-    pageCommands_->showAllAnswers();
+    submit([this] { pageCommands_->showAllAnswers(); });
 }
 void MainWindow::hideAllAnswers() {
-    pageCommands_->hideAllAnswers();
+    submit([this] { pageCommands_->hideAllAnswers(); });
 }
 // ---- end page commands ----
 
 // ---- grading (practice/page_grader.*) ----
 void MainWindow::gradePage() {
-    if (deferWhileBuilding([this] { gradePage(); })) {
-        return;
-    }
-    pageGrader_->gradePage();
+    submit([this] {
+        pageGrader_->gradePage();
+        if (pageGrader_->report().isOpen()) {
+            actions_->suspend();
+        }
+    });
 }
 void MainWindow::answerAgain() {
-    if (deferWhileBuilding([this] { answerAgain(); })) {
-        return;
-    }
-    pageGrader_->answerAgain();
+    submit([this] { pageGrader_->answerAgain(); });
 }
 // ---- end grading ----
 
@@ -334,6 +351,8 @@ QWidget* MainWindow::buildLeftPane() {
         }
     });
     connect(tree_, &QTreeWidget::itemClicked, this, &MainWindow::openChapter);
+    // Enter on the highlighted node opens it like a click.
+    tree_->installEventFilter(this);
 
     layout->addWidget(titlePanel);
     layout->addWidget(tree_, 1);
@@ -543,6 +562,8 @@ void MainWindow::buildTree() {
 
         tree_->clear();
         nodes_.clear();
+        pageNode_ = -1;
+        ++treeBuild_;
         state_.nodeTreeIds.clear();
         lastRoot_ = nullptr;
         lastSection_ = nullptr;
@@ -580,27 +601,19 @@ void MainWindow::addNode(const TreeRow& row) {
 }
 
 void MainWindow::openFirstChapter() {
-    // A page build waits with the event loop running; an activation arriving meanwhile is not a new one.
-    if (openingFirstChapter_) {
-        return;
-    }
-    if (state_.skipActivateReload != 1 && gradeButton_->x() == state_.layoutStamp) {
-        openingFirstChapter_ = true;
-        try {
+    submit([this] {
+        if (state_.skipActivateReload != 1 && gradeButton_->x() == state_.layoutStamp) {
             tree_->expandAll();
             // Node 2 is the first chapter when the first section has one; a smaller tree opens nothing.
             if (QTreeWidgetItem* node = nodeAt(2)) {
                 tree_->setCurrentItem(node);
-                openChapter(node);
+                openChapterNow(node);
                 state_.textSizeStep = 2;
                 emit firstChapterOpened();
             }
-        } catch (...) {
-            // Activation ends quietly; the flag below is still cleared.
         }
-        openingFirstChapter_ = false;
-    }
-    state_.skipActivateReload = 0;
+        state_.skipActivateReload = 0;
+    });
 }
 
 void MainWindow::openChapter(QTreeWidgetItem* node) {
@@ -608,14 +621,32 @@ void MainWindow::openChapter(QTreeWidgetItem* node) {
         return;
     }
     const int index = nodeIndex(node);
-    if (deferWhileBuilding([this, index] { openChapter(nodeAt(index)); })) {
+    const quint64 tree = treeBuild_;
+    const bool ranNow = submit(
+        [this, index, tree] {
+            // A node of a tree built anew since the click is not the node clicked.
+            if (tree == treeBuild_) {
+                openChapterNow(nodeAt(index));
+            }
+        },
+        PageActionQueue::Kind::PageRequest);
+    if (!ranNow) {
+        showPageNodeInTree();
+    }
+}
+
+void MainWindow::openChapterNow(QTreeWidgetItem* node) {
+    if (node == nullptr) {
         return;
     }
+    const int index = nodeIndex(node);
     tree_->setCurrentItem(node);
     const int level = nodeLevel(node);
     const bool leaf = node->childCount() == 0;
     if (leaf && level == 1) {
         dialogs_.showMessage(this, QStringLiteral("本章节无试题!"));
+        // Nothing was opened: the tree names the page on screen again.
+        showPageNodeInTree();
         return;
     }
     state_.pageReady = 0;
@@ -627,6 +658,7 @@ void MainWindow::openChapter(QTreeWidgetItem* node) {
     state_.typeCode9HeadingShown = 0;
     if (leaf && level == 2 && index >= 0) {
         buildingPage_ = true;
+        pageNode_ = index;
         study::PageNumbering numbering;
         study::ChapterPageBuilder builder(*pageView_, connection_, programFolder_);
         const QString treeId =
@@ -641,23 +673,15 @@ void MainWindow::openChapter(QTreeWidgetItem* node) {
         buildingPage_ = false;
     }
     state_.pageReady = 1;
-    runDeferred();
 }
 
-bool MainWindow::deferWhileBuilding(std::function<void()> action) {
-    if (!buildingPage_) {
-        return false;
-    }
-    // The page build waits with the event loop running; the latest request runs once it is done.
-    deferred_ = std::move(action);
-    return true;
+bool MainWindow::submit(std::function<void()> action, PageActionQueue::Kind kind) {
+    return actions_->submit(std::move(action), kind);
 }
 
-void MainWindow::runDeferred() {
-    if (deferred_) {
-        const std::function<void()> action = std::move(deferred_);
-        deferred_ = nullptr;
-        QMetaObject::invokeMethod(this, action, Qt::QueuedConnection);
+void MainWindow::showPageNodeInTree() {
+    if (QTreeWidgetItem* node = nodeAt(pageNode_)) {
+        tree_->setCurrentItem(node);
     }
 }
 
@@ -684,21 +708,22 @@ void MainWindow::showWrongQuestionView() {
 }
 
 void MainWindow::openWrongQuestionBank() {
-    if (deferWhileBuilding([this] { openWrongQuestionBank(); })) {
-        return;
-    }
-    try {
-        runModal(*wrongBankManager_);
-    } catch (const std::exception& error) {
-        dialogs_.showMessage(this, QString::fromUtf8(error.what()), QString(), UserDialogs::Icon::Warning);
-    }
-    showWrongQuestionView();
+    submit([this] {
+        try {
+            runModal(*wrongBankManager_);
+        } catch (const std::exception& error) {
+            dialogs_.showMessage(this, QString::fromUtf8(error.what()), QString(),
+                                 UserDialogs::Icon::Warning);
+        }
+        switchViewNow(study::kWrongQuestionsCaption);
+    });
 }
 
 void MainWindow::switchView(const QString& caption) {
-    if (deferWhileBuilding([this, caption] { switchView(caption); })) {
-        return;
-    }
+    submit([this, caption] { switchViewNow(caption); });
+}
+
+void MainWindow::switchViewNow(const QString& caption) {
     const study::StudyView view = study::viewForCaption(caption);
     const bool filtered = view != study::StudyView::Exercise;
     state_.skipActivateReload = 0;
@@ -776,10 +801,22 @@ void MainWindow::noteFocusWindow(QWindow* window) {
 bool MainWindow::event(QEvent* event) {
     if (event->type() == QEvent::WindowActivate && otherWindowHadFocus_) {
         otherWindowHadFocus_ = false;
-        // After the activation has been delivered: the page build runs the event loop.
-        QMetaObject::invokeMethod(this, &MainWindow::openFirstChapter, Qt::QueuedConnection);
+        // The page and what was marked on it stay; a restore has already queued its own first chapter.
+        state_.skipActivateReload = 0;
     }
     return QMainWindow::event(event);
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == tree_ && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+            tree_->currentItem() != nullptr) {
+            openChapter(tree_->currentItem());
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void MainWindow::showEvent(QShowEvent* event) {
@@ -798,6 +835,15 @@ void MainWindow::showEvent(QShowEvent* event) {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
+    if (!exitConfirmed_) {
+        if (dialogs_.ask(this, QStringLiteral("提示"), QStringLiteral("确定退出系统？"),
+                         UserDialogs::Buttons::OkCancel) != UserDialogs::Answer::Ok) {
+            event->ignore();
+            return;
+        }
+        exitConfirmed_ = true;
+        QCoreApplication::quit();
+    }
     connection_.close();
     QMainWindow::closeEvent(event);
 }

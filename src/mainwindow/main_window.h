@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QMainWindow>
+#include <QPoint>
 #include <QString>
 #include <QVector>
 #include <functional>
@@ -10,6 +11,7 @@
 
 #include "mainwindow/chapter_tree.h"
 #include "mainwindow/main_window_state.h"
+#include "mainwindow/page_action_queue.h"
 #include "mainwindow/startup_info.h"
 #include "store/connection.h"
 
@@ -118,12 +120,16 @@ class MainWindow : public QMainWindow {
     void buildTree();
     // Opens the tree's node 2 (the first chapter when the first section has one) in the chapter view,
     // unless skipActivateReload is set or the grading button has moved from layoutStamp; always clears
-    // skipActivateReload. Runs when another window of the program hands the focus back (and at start);
-    // view switches call it directly.
+    // skipActivateReload. Runs at start, after a restore (the data under the page has changed) and from
+    // the view switches. Activation after any other window keeps the page as it is.
     void openFirstChapter();
-    // The chapter view's entry point for a node: a click on the tree, or activation. A section without
-    // chapters says "本章节无试题!"; a chapter gets its page in the current view. A page is never built
-    // inside another: a request arriving while one is built waits, and only the latest one runs after.
+    // The chapter view's entry point for a node: a click on the tree, Enter on it, or activation. A
+    // section without chapters says "本章节无试题!"; a chapter gets its page in the current view.
+    //
+    // Every action on the page (this one, grading, page commands, view switches, the dialogs that change
+    // the data) runs to its end before the next starts, in the order asked for; one asked for meanwhile
+    // waits its turn. A page request waiting right behind another page request replaces it. While a
+    // request waits, the tree keeps naming the page on screen.
     void openChapter(QTreeWidgetItem* node);
 
     // The view switches: rebuild the tree for the view and open its third node. The filtered views say
@@ -196,6 +202,11 @@ class MainWindow : public QMainWindow {
 
     // True while a chapter page is being built.
     bool isBuildingPage() const { return buildingPage_; }
+    // True while an action on the page runs, waits (the hand-in: until its report has closed) or is queued.
+    bool isPageBusy() const { return actions_->isBusy() || actions_->pendingCount() > 0; }
+    // The chapter node whose page is on screen (or being built); nullptr before the first page and after
+    // the tree was built anew.
+    QTreeWidgetItem* pageNode() const { return nodeAt(pageNode_); }
     study::PageCommands* pageCommands() const { return pageCommands_; }  // page commands
     practice::PageGrader* pageGrader() const { return pageGrader_; }     // grading
     practice::WrongBankManager* wrongBankManager() const { return wrongBankManager_; }
@@ -207,9 +218,13 @@ class MainWindow : public QMainWindow {
   protected:
     bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    // The system's close (the window manager's close, Alt+F4) asks like the exit button.
     void closeEvent(QCloseEvent* event) override;
-    // A press on the bare surface of the window (one that no control takes) drags the window.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    // A press on the bare surface of the window (one that no control takes) drags the window once the
+    // pointer has moved past the drag distance.
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
 
   private:
     void buildLayout();
@@ -227,9 +242,11 @@ class MainWindow : public QMainWindow {
     void addNode(const TreeRow& row);
     void noteFocusWindow(QWindow* window);
     void switchView(const QString& caption);
-    // Runs `action` now, or after the page being built when one is.
-    bool deferWhileBuilding(std::function<void()> action);
-    void runDeferred();
+    // Runs `action` now, or queues it behind the action on the page that runs.
+    bool submit(std::function<void()> action, PageActionQueue::Kind kind = PageActionQueue::Kind::Other);
+    void openChapterNow(QTreeWidgetItem* node);
+    void switchViewNow(const QString& caption);
+    void showPageNodeInTree();
     void showPageButtons(bool show, const std::initializer_list<const char*>& names);
 
     QString programFolder_;
@@ -249,9 +266,15 @@ class MainWindow : public QMainWindow {
 
     // An unreadable bank is reported once, at start; tree builds on it stay quiet until one succeeds.
     bool bankUnreadable_ = false;
-    bool openingFirstChapter_ = false;
     bool buildingPage_ = false;
-    std::function<void()> deferred_;
+    PageActionQueue* actions_ = nullptr;
+    // Absolute index of the node whose page is on screen; -1 when none is.
+    int pageNode_ = -1;
+    // Counts tree builds: a queued click on a node of an older tree is void.
+    quint64 treeBuild_ = 0;
+    bool exitConfirmed_ = false;
+    QPoint pressPosition_;
+    bool pressed_ = false;
     practice::WrongBankManager* wrongBankManager_ = nullptr;
     study::PageCommands* pageCommands_ = nullptr;  // page commands
     practice::PageGrader* pageGrader_ = nullptr;   // grading
@@ -267,6 +290,8 @@ class MainWindow : public QMainWindow {
     // The grading button's x in the restored layout.
     static constexpr int kGradeButtonLeft = 488;
     void placeChromeControls(bool maximized);
+    void growText();
+    void shrinkText();
     int runModal(QDialog& dialog);
     bool shownBefore_ = false;
     bool otherWindowHadFocus_ = false;

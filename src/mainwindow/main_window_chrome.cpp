@@ -2,6 +2,7 @@
 // toolbar's actions that open other windows, documents and pages.
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDialog>
@@ -85,6 +86,14 @@ void MainWindow::leaveFullScreen() {
 }
 
 void MainWindow::largerText() {
+    submit([this] { growText(); });
+}
+
+void MainWindow::smallerText() {
+    submit([this] { shrinkText(); });
+}
+
+void MainWindow::growText() {
     state_.pageReady = 0;
     const int step = state_.textSizeStep.value_or(0) + 1;
     state_.textSizeStep = step;
@@ -96,7 +105,7 @@ void MainWindow::largerText() {
     state_.pageReady = 1;
 }
 
-void MainWindow::smallerText() {
+void MainWindow::shrinkText() {
     state_.pageReady = 0;
     const int step = state_.textSizeStep.value_or(0) - 1;
     if (step > 0) {
@@ -114,21 +123,22 @@ void MainWindow::confirmExit() {
                      UserDialogs::Buttons::OkCancel) != UserDialogs::Answer::Ok) {
         return;
     }
+    exitConfirmed_ = true;
     connection_.close();
     close();
     QCoreApplication::quit();
 }
 
 void MainWindow::enterExamRoom() {
-    examEntry_->run();
+    submit([this] { examEntry_->run(); });
 }
 
 void MainWindow::openBackup() {
-    runModal(*backupDialog_);
+    submit([this] { runModal(*backupDialog_); });
 }
 
 void MainWindow::openRestore() {
-    runModal(*restoreDialog_);
+    submit([this] { runModal(*restoreDialog_); });
 }
 
 void MainWindow::checkForUpdate() {
@@ -153,12 +163,28 @@ void MainWindow::openHelp() {
 }
 
 void MainWindow::mousePressEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton && windowHandle() != nullptr && !isMaximized() &&
-        windowHandle()->startSystemMove()) {
+    if (event->button() == Qt::LeftButton) {
+        pressed_ = true;
+        pressPosition_ = event->position().toPoint();
         event->accept();
         return;
     }
     QMainWindow::mousePressEvent(event);
+}
+
+void MainWindow::mouseMoveEvent(QMouseEvent* event) {
+    // The system move starts only once the pointer has moved past the drag distance, so that a plain
+    // click stays a click.
+    if (pressed_ && (event->buttons() & Qt::LeftButton) &&
+        (event->position().toPoint() - pressPosition_).manhattanLength() >=
+            QApplication::startDragDistance()) {
+        pressed_ = false;
+        if (windowHandle() != nullptr && !isMaximized() && windowHandle()->startSystemMove()) {
+            event->accept();
+            return;
+        }
+    }
+    QMainWindow::mouseMoveEvent(event);
 }
 
 }  // namespace quorvex::mainwindow

@@ -1,5 +1,6 @@
 #include "title_bar.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLinearGradient>
@@ -72,8 +73,9 @@ void TitleBar::paintEvent(QPaintEvent*) {
 }
 
 void TitleBar::mousePressEvent(QMouseEvent* event) {
-    // The bare bar drags the window; the window system does the move.
-    if (event->button() == Qt::LeftButton && startMove(this)) {
+    if (event->button() == Qt::LeftButton) {
+        pressed_ = true;
+        pressPosition_ = event->position().toPoint();
         event->accept();
         return;
     }
@@ -82,11 +84,22 @@ void TitleBar::mousePressEvent(QMouseEvent* event) {
 
 void TitleBar::mouseMoveEvent(QMouseEvent* event) {
     // A drag that began on the title label (which passes the press on) moves the window too.
-    if ((event->buttons() & Qt::LeftButton) && startMove(this)) {
-        event->accept();
-        return;
+    if (pressed_ && (event->buttons() & Qt::LeftButton) &&
+        (event->position().toPoint() - pressPosition_).manhattanLength() >=
+            QApplication::startDragDistance()) {
+        pressed_ = false;
+        emit systemMoveRequested();
+        if (startMove(this)) {
+            event->accept();
+            return;
+        }
     }
     QWidget::mouseMoveEvent(event);
+}
+
+void TitleBar::mouseReleaseEvent(QMouseEvent* event) {
+    pressed_ = false;
+    QWidget::mouseReleaseEvent(event);
 }
 
 void TitleBar::mouseDoubleClickEvent(QMouseEvent* event) {

@@ -111,7 +111,9 @@ void PageGrader::answerAgain() {
     }
     setButtonVisible(window_, "hideAnswersButton", false);
     setButtonVisible(window_, "showAnswersButton", true);
-    window_.openChapter(window_.chapterTree()->currentItem());
+    // The chapter on screen, whatever the tree has highlighted since.
+    QTreeWidgetItem* node = window_.pageNode();
+    window_.openChapter(node != nullptr ? node : window_.chapterTree()->currentItem());
 }
 
 }  // namespace quorvex::practice

@@ -10,6 +10,7 @@
 #include "practice/result_window.h"
 #include "practice/score_sheet.h"
 #include "store/connection.h"
+#include "study/page_commands.h"
 #include "study/page_view.h"
 #include "study/study_view.h"
 
@@ -42,6 +43,7 @@ void ResultReport::open() {
     resultWindow->setWindowModality(Qt::ApplicationModal);
     resultWindow_ = resultWindow;
     windowOpen_ = true;
+    answersRevealed_ = false;
     connect(resultWindow, &ResultWindow::activated, &sheetTimer_, qOverload<>(&QTimer::start));
     connect(resultWindow, &ResultWindow::statisticsRequested, this,
             [this, resultWindow] { Q_EMIT statisticsRequested(resultWindow); });
@@ -72,7 +74,8 @@ void ResultReport::buildScoreSheet() {
         resultWindow_->fitToSheet();
         connection.close();
         sheetTimer_.stop();
-        window_.showAllAnswers();
+        answersRevealed_ = false;  // every sheet reveals them afresh
+        revealAnswers();
         building_ = false;
         releaseClosedWindow();
         Q_EMIT sheetBuilt();
@@ -80,6 +83,9 @@ void ResultReport::buildScoreSheet() {
         connection.close();
         sheetTimer_.stop();
         building_ = false;
+        if (!windowOpen_) {
+            revealAnswers();  // closed while the sheet was being built
+        }
         releaseClosedWindow();
         QWidget* owner = windowOpen_ ? static_cast<QWidget*>(resultWindow_.data()) : &window_;
         window_.dialogs().showMessage(owner, QString::fromUtf8(error.what()));
@@ -89,6 +95,11 @@ void ResultReport::buildScoreSheet() {
 void ResultReport::afterClose() {
     sheetTimer_.stop();
     windowOpen_ = false;
+    // However soon the window was closed, the page ends with its answers open and ready; a sheet build
+    // still running reveals them when done.
+    if (!building_) {
+        revealAnswers();
+    }
     releaseClosedWindow();
     if (window_.visibleViewTitle() != study::kWrongQuestionsCaption) {
         const UserDialogs::Answer answer = window_.dialogs().ask(
@@ -106,6 +117,15 @@ void ResultReport::afterClose() {
         }
     }
     Q_EMIT finished();
+}
+
+void ResultReport::revealAnswers() {
+    if (answersRevealed_) {
+        return;
+    }
+    answersRevealed_ = true;
+    // Directly, not as a new action on the page: the hand-in holds the page until this report is done.
+    window_.pageCommands()->showAllAnswers();
 }
 
 void ResultReport::releaseClosedWindow() {

@@ -43,6 +43,8 @@ class ResultReport : public QObject {
 
   private:
     void afterClose();
+    // Every answer of the main page shown (once per report).
+    void revealAnswers();
     // Disposes of a closed window once no build waits inside its page view.
     void releaseClosedWindow();
 
@@ -52,6 +54,7 @@ class ResultReport : public QObject {
     // Started by every activation of the result window; one tick builds the sheet.
     QTimer sheetTimer_;
     bool building_ = false;
+    bool answersRevealed_ = false;
 };
 
 }  // namespace quorvex::practice

@@ -34,6 +34,22 @@ constexpr double kZoomFactors[] = {0.85, 1.0, 1.15, 1.3, 1.5};
 // thousands of fragments goes in a handful of calls.
 constexpr qsizetype kBatchChars = qsizetype(1) << 20;
 
+// A page file loads in well under a second; an attempt that has not finished by then is given up and the
+// load asked for again, a few times at most.
+constexpr int kLoadAttemptMs = 4000;
+constexpr int kLoadAttempts = 3;
+constexpr int kDocumentProbes = 20;
+constexpr int kDocumentProbeGapMs = 50;
+
+QString loadFailurePage(const QString& path) {
+    return QStringLiteral(
+               "<!DOCTYPE html><html><head><meta charset=\"utf-8\"></head><body "
+               "style=\"font-family:sans-serif;"
+               "margin:40px;color:#333\"><p id=\"loadFailure\" style=\"font-size:16px\">页面文件 %1 "
+               "没有打开。</p><p>请在左边再点一次章节，重新打开这一页。</p></body></html>")
+        .arg(path.toHtmlEscaped());
+}
+
 QString cleanAbsolutePath(const QString& path) {
     return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
 }
@@ -214,6 +230,8 @@ struct PageView::Private {
     bool loading = false;
     QUrl documentUrl;
     bool ready = false;
+    // The page that tells a load has failed, set but not yet asked about.
+    bool failurePagePending = false;
     quint64 loadSerial = 0;      // one per loadPageFile call
     quint64 documentSerial = 0;  // one per accepted navigation: the old document goes away
 
@@ -295,17 +313,71 @@ bool PageView::loadPageFile(const QString& filePath) {
     }
 
     const quint64 serial = ++d_->loadSerial;
-    startOwnLoad(url);
-
     OpenWait open;
     QEventLoop loop;
+    QTimer attemptTimer;
+    attemptTimer.setSingleShot(true);
+    connect(&attemptTimer, &QTimer::timeout, &loop, &QEventLoop::quit);
     d_->waits.append(&loop);
-    while ((d_->ownLoadPending || d_->loading) && d_->loadSerial == serial) {
-        loop.exec();
+    // The engine may drop a load without a word (another navigation of the page started at the same
+    // moment): each attempt is bounded, and a load that failed or never finished is asked for again.
+    for (int attempt = 1; attempt <= kLoadAttempts && d_->loadSerial == serial; ++attempt) {
+        // A new load replaces whatever the engine still does; stopping it first would abort the new one.
+        d_->loading = false;
+        startOwnLoad(url);
+        attemptTimer.start(kLoadAttemptMs);
+        while ((d_->ownLoadPending || d_->loading) && d_->loadSerial == serial && attemptTimer.isActive()) {
+            loop.exec();
+        }
+        if (d_->loadSerial != serial || (d_->ready && documentAnswers(url))) {
+            break;
+        }
+        d_->ready = false;
     }
+    attemptTimer.stop();
     d_->waits.removeOne(&loop);
-    // A second call while this one waited (re-entry) has loaded the page again: its outcome counts.
+    if (d_->loadSerial != serial) {
+        // A second call while this one waited (re-entry) has loaded the page again: its outcome counts.
+        return d_->ready;
+    }
+    if (!d_->ready) {
+        showLoadFailure(url);
+    }
     return d_->ready;
+}
+
+bool PageView::documentAnswers(const QUrl& url) {
+    // Right after a load that replaced one the engine had given up, scripts may still reach the
+    // document being replaced for a moment: the page counts as loaded once its own document answers.
+    const quint64 document = d_->documentSerial;
+    for (int probe = 0; probe < kDocumentProbes && d_->ready && d_->documentSerial == document; ++probe) {
+        const QStringList state =
+            evaluate(QStringLiteral("document.readyState + ' ' + document.URL")).toString().split(u' ');
+        if (state.size() == 2 && state.at(0) == QLatin1String("complete") &&
+            isSameDocument(QUrl(state.at(1)), url)) {
+            return true;
+        }
+        OpenWait open;
+        QEventLoop pause;
+        QTimer::singleShot(kDocumentProbeGapMs, &pause, &QEventLoop::quit);
+        pause.exec();
+    }
+    return false;
+}
+
+void PageView::showLoadFailure(const QUrl& url) {
+    d_->ownLoadPending = false;
+    d_->loading = false;
+    d_->ready = false;
+    d_->queue.clear();
+    d_->queuedChars = 0;
+    d_->unconfirmed = false;
+    ++d_->documentSerial;
+    // Not waited for: the engine that would not load the page file may not show this either.
+    d_->failurePagePending = true;
+    d_->page->setHtml(loadFailurePage(url.toLocalFile()));
+    wakeWaits();
+    Q_EMIT pageLoaded(false);
 }
 
 bool PageView::isReady() const {
@@ -435,6 +507,10 @@ bool PageView::acceptNavigation(const QUrl& url, bool isMainFrame) {
         // Frames inside a page: local content only, not reported.
         return isInlineContent(url) || isInsideFolder(d_->root, url);
     }
+    if (d_->failurePagePending && url.scheme() == QLatin1String("data")) {
+        d_->failurePagePending = false;
+        return true;
+    }
     if (d_->ownLoadPending && isSameDocument(url, d_->ownLoadUrl)) {
         d_->ownLoadPending = false;
         beginDocument(url);
@@ -464,6 +540,7 @@ void PageView::deliverNavigation(const QUrl& url) {
 }
 
 void PageView::startOwnLoad(const QUrl& url) {
+    d_->failurePagePending = false;
     d_->ownLoadPending = true;
     d_->ownLoadUrl = url;
     d_->ready = false;

@@ -46,7 +46,9 @@ class PageView : public QWebEngineView {
 
     // Discards the old page and loads the file, processing events until it is ready (the caller
     // guards against re-entry). Returns false when the file could not be loaded: a missing file or one
-    // outside the content root leaves the old page as it was.
+    // outside the content root leaves the old page as it was. The wait is bounded: a load the engine
+    // drops or does not finish is asked for again a few times, then given up, leaving a short page that
+    // says so (and how to go on) and the view not ready.
     bool loadPageFile(const QString& filePath);
     bool isReady() const;
 
@@ -97,6 +99,8 @@ class PageView : public QWebEngineView {
     void startOwnLoad(const QUrl& url);
     void beginDocument(const QUrl& url);
     void settle(bool ok);
+    void showLoadFailure(const QUrl& url);
+    bool documentAnswers(const QUrl& url);
     void sendQueue(bool wait);
     QVariant evaluate(const QString& script);
     void wakeWaits();

@@ -1,6 +1,7 @@
 #include <QAbstractButton>
 #include <QDialog>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTreeWidget>
 #include <QtTest>
 #include <memory>
@@ -8,6 +9,7 @@
 #include "examroom/exam_settings_dialog.h"
 #include "maintenance/restore_dialog.h"
 #include "mainwindow/main_window.h"
+#include "mainwindow/title_bar.h"
 #include "scripted_dialogs.h"
 #include "store/connection.h"
 #include "study/page_view.h"
@@ -255,6 +257,31 @@ class TestWindowChrome : public QObject {
                                   << "help/index.html";
     }
     void restoreRebuildsTheTree();
+
+    // A press alone leaves the pointer to the program (a window manager that took it would swallow the
+    // second click of a double click); the system move starts past the drag distance.
+    void titleBarDragAndDoubleClick() {
+        Session session;
+        auto* bar = session.window->findChild<quorvex::mainwindow::TitleBar*>(QStringLiteral("titleBar"));
+        QVERIFY(bar != nullptr);
+        QSignalSpy moves(bar, &quorvex::mainwindow::TitleBar::systemMoveRequested);
+        const QPoint at(300, 12);
+        const int distance = QApplication::startDragDistance();
+        QTest::mousePress(bar, Qt::LeftButton, {}, at);
+        QCOMPARE(moves.count(), 0);
+        QTest::mouseMove(bar, at + QPoint(distance / 2, 0));
+        QCOMPARE(moves.count(), 0);
+        QTest::mouseMove(bar, at + QPoint(distance + 2, 0));
+        QCOMPARE(moves.count(), 1);
+        QTest::mouseRelease(bar, Qt::LeftButton, {}, at + QPoint(distance + 2, 0));
+
+        const bool maximized = session.window->isMaximized();
+        QTest::mouseDClick(bar, Qt::LeftButton, {}, at);
+        QTRY_COMPARE(session.window->isMaximized(), !maximized);
+        QTest::mouseDClick(bar, Qt::LeftButton, {}, at);
+        QTRY_COMPARE(session.window->isMaximized(), maximized);
+        QCOMPARE(moves.count(), 1);
+    }
     void toolbarOpensItsWindowOrPage() {
         QFETCH(QString, buttonName);
         QFETCH(QString, caption);

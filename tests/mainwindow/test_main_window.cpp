@@ -280,19 +280,19 @@ class TestMainWindow : public QObject {
         QCOMPARE(window.chapterTree()->currentItem(), window.nodeAt(2));
     }
 
-    // The focus coming back from a modal window of the program reopens node 2; coming back from another
-    // application, or from a window that stays open beside the main window (the error feedback), keeps
-    // the page.
-    void activationFromOwnWindowsOnly_data() {
+    // The focus coming back keeps the page: from another application, from a window beside the main
+    // window (the error feedback), and from a modal window of the program that left the data as it was.
+    void activationKeepsThePage_data() {
         QTest::addColumn<bool>("modal");
         QTest::newRow("a modal dialog") << true;
         QTest::newRow("a window beside the main window") << false;
     }
-    void activationFromOwnWindowsOnly() {
+    void activationKeepsThePage() {
         QFETCH(bool, modal);
         Session session(mainBank());
         MainWindow& window = session.show();
         QTRY_COMPARE(window.chapterTree()->currentItem(), window.nodeAt(2));
+        QSignalSpy opened(&window, &MainWindow::firstChapterOpened);
 
         window.chapterTree()->setCurrentItem(window.nodeAt(3));
         QApplication::setActiveWindow(nullptr);
@@ -306,12 +306,10 @@ class TestMainWindow : public QObject {
         QTRY_VERIFY(dialog.isActiveWindow());
         dialog.close();
         QApplication::setActiveWindow(&window);
-        if (modal) {
-            QTRY_COMPARE(window.chapterTree()->currentItem(), window.nodeAt(2));
-        } else {
-            Session::settle();
-            QCOMPARE(window.chapterTree()->currentItem(), window.nodeAt(3));
-        }
+        QTRY_VERIFY(window.isActiveWindow());
+        Session::settle();
+        QCOMPARE(window.chapterTree()->currentItem(), window.nodeAt(3));
+        QCOMPARE(opened.count(), 0);
     }
 
     // Node 2 is whatever the walk puts third; a smaller tree opens nothing, without a word.

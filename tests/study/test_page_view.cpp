@@ -65,6 +65,8 @@ class TestPageView : public QObject {
     void loadPageFileFailures();
     void reloadDiscardsOldPageAndQueue();
     void secondLoadWhileWaitingDoesNotCrash();
+    void loadRacingPageNavigationEnds_data();
+    void loadRacingPageNavigationEnds();
 
   private:
     std::unique_ptr<PageView> openPage();
@@ -560,6 +562,41 @@ void TestPageView::secondLoadWhileWaitingDoesNotCrash() {
     view.appendFragment(QStringLiteral("<i id='x'>after</i>"));
     QCOMPARE(view.runScript(QStringLiteral("document.getElementById('x').textContent")).toString(),
              QStringLiteral("after"));
+}
+
+// A click on the page's favourite button while a new page load starts: the engine may drop the load
+// (it reports a failure, or nothing at all). The load is asked for again, its wait ends, and the view
+// ends with a working page each time.
+void TestPageView::loadRacingPageNavigationEnds_data() {
+    QTest::addColumn<int>("delayMs");
+    for (int delay : {0, 1, 3, 6, 10, 20}) {
+        QTest::addRow("click %d ms before the load", delay) << delay;
+    }
+}
+
+void TestPageView::loadRacingPageNavigationEnds() {
+    QFETCH(int, delayMs);
+    auto view = openPage();
+    QVERIFY(view);
+    view->setNavigationHandler([](const QString&) { return true; });
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    connect(&watchdog, &QTimer::timeout, [] { qFatal("a page load never ended"); });
+    for (int round = 0; round < 8; ++round) {
+        view->appendFragment(answerBlock(12));
+        view->flush();
+        // Not waited for, as a click in the page is not.
+        view->page()->runJavaScript(QStringLiteral("document.getElementById('sc').click()"));
+        if (delayMs > 0) {
+            QTest::qWait(delayMs);
+        }
+        watchdog.start(60000);
+        const bool loaded = view->loadPageFile(pagePath());
+        watchdog.stop();
+        QVERIFY2(loaded, qPrintable(QStringLiteral("round %1").arg(round)));
+        QVERIFY(view->isReady());
+        QCOMPARE(view->runScript(QStringLiteral("typeof xsda")).toString(), QStringLiteral("function"));
+    }
 }
 
 QTEST_MAIN(TestPageView)
