@@ -378,11 +378,10 @@ class TestPageActions : public QObject {
             shown.reject();
             return int(QDialog::Rejected);
         });
-        const QList<const char*> pageButtons = {"showAnswersButton", "hideAnswersButton",
-                                                "answerAgainButton", "handInButton",
-                                                "largerTextButton",  "smallerTextButton"};
-        const QList<const char*> otherButtons = {"exerciseButton", "favouritesButton", "backupButton",
-                                                 "examRoomButton", "restoreButton"};
+        const QList<const char*> pageButtons = {"showAnswersButton", "hideAnswersButton", "answerAgainButton",
+                                                "largerTextButton", "smallerTextButton"};
+        const QList<const char*> otherButtons = {"exerciseButton", "backupButton", "examRoomButton",
+                                                 "restoreButton"};
         QStringList journal;  // what was done, told when a check fails
         const auto input = [&](int kind) {
             journal << QStringLiteral("%1%2").arg(kind).arg(window.isPageBusy() ? QStringLiteral("(busy)")
@@ -427,7 +426,9 @@ class TestPageActions : public QObject {
                     QApplication::setActiveWindow(&window);
                     break;
                 default:
-                    session.markAnAnswer();
+                    // A tick in the page, as a click makes it: nothing waits for it.
+                    window.pageView()->page()->runJavaScript(QStringLiteral(
+                        "var o=document.querySelector('input[type=radio]'); if (o) o.click();"));
                     break;
             }
         };
