@@ -20,17 +20,16 @@ void MainWindow::openStatisticsOver(QWidget* owner) {
 }
 
 void MainWindow::openChapterInExerciseView(qint64 treeId) {
-    if (deferWhileBuilding([this, treeId] { openChapterInExerciseView(treeId); })) {
-        return;
-    }
-    if (study::viewForCaption(viewCaption_) != study::StudyView::Exercise) {
-        showExerciseView();
-    }
-    const int index = state_.nodeTreeIds.indexOf(static_cast<int>(treeId));
-    if (index > 0 && treeId != 0) {
-        tree_->scrollToItem(nodeAt(index));
-        openChapter(nodeAt(index));
-    }
+    submit([this, treeId] {
+        if (study::viewForCaption(viewCaption_) != study::StudyView::Exercise) {
+            switchViewNow(study::kExerciseCaption);
+        }
+        const int index = state_.nodeTreeIds.indexOf(static_cast<int>(treeId));
+        if (index > 0 && treeId != 0) {
+            tree_->scrollToItem(nodeAt(index));
+            openChapterNow(nodeAt(index));
+        }
+    });
 }
 
 }  // namespace quorvex::mainwindow
