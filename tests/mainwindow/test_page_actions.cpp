@@ -87,8 +87,13 @@ struct Session {
         return false;
     }
 
+    // A missing name ends the run here rather than in a crash at the click.
     QAbstractButton* button(const char* objectName) const {
-        return window->findChild<QAbstractButton*>(QString::fromLatin1(objectName));
+        auto* found = window->findChild<QAbstractButton*>(QString::fromLatin1(objectName));
+        if (found == nullptr) {
+            qFatal("no button named %s", objectName);
+        }
+        return found;
     }
 
     QVariant page(const QString& script) { return window->pageView()->runScript(script); }
@@ -202,7 +207,11 @@ class TestPageActions : public QObject {
                 } else if (&shown == window.restoreDialog() && dialog == QLatin1String("restore")) {
                     session.dialogs.fileNames.enqueue(backupFile);
                     window.restoreDialog()->chooseButton()->click();
+                    // The file is checked on a worker thread: the dialog stays until that has ended.
+                    QSignalSpy finished(window.restoreDialog(),
+                                        &quorvex::maintenance::RestoreDialog::restoreFinished);
                     window.restoreDialog()->okButton()->click();
+                    QVERIFY(finished.count() > 0 || finished.wait(kPageTimeoutMs));
                 }
             });
         });
@@ -216,7 +225,7 @@ class TestPageActions : public QObject {
         QCOMPARE(session.checkedOptions(), 1);
         session.dialogs.clear();
 
-        const char* buttonName = dialog.startsWith(QLatin1String("restore")) ? "restoreButton"
+        const char* buttonName = dialog.startsWith(QLatin1String("restore")) ? "dataRestoreButton"
                                  : dialog == QLatin1String("backup")         ? "backupButton"
                                                                              : "examRoomButton";
         session.button(buttonName)->click();
@@ -381,7 +390,7 @@ class TestPageActions : public QObject {
         const QList<const char*> pageButtons = {"showAnswersButton", "hideAnswersButton", "answerAgainButton",
                                                 "largerTextButton", "smallerTextButton"};
         const QList<const char*> otherButtons = {"exerciseButton", "backupButton", "examRoomButton",
-                                                 "restoreButton"};
+                                                 "dataRestoreButton"};
         QStringList journal;  // what was done, told when a check fails
         const auto input = [&](int kind) {
             journal << QStringLiteral("%1%2").arg(kind).arg(window.isPageBusy() ? QStringLiteral("(busy)")
