@@ -1,0 +1,117 @@
+#include "question_markup.h"
+
+#include "store/connection.h"
+#include "store/query.h"
+
+namespace quorvex::examroom {
+
+namespace {
+
+constexpr int kMaxLetters = 15;
+
+QString correctAnswerLine(const QString& answer) {
+    return QStringLiteral("<body> <b>正确答案：") + answer + QStringLiteral("</b> </body>") +
+           QStringLiteral("<br> <br>");
+}
+
+QString optionFragment(const PaperRow& row, const ExamOption& option) {
+    const QString kind =
+        row.lx == QStringLiteral("a1") ? QStringLiteral("radio") : QStringLiteral("checkbox");
+    return QStringLiteral(" <input type=\"") + kind + QStringLiteral("\" id=\"") + option.id +
+           QStringLiteral("\"  name=\"") + option.questionId + QStringLiteral("\" value=\"") + option.code +
+           QStringLiteral("\">") + option.code + QStringLiteral(":") + option.content +
+           QStringLiteral("<br>");
+}
+
+// "Occurs in" the stored answer; an empty text never counts as chosen.
+bool chosenIn(const QString& value, const QString& storedAnswer) {
+    return !value.isEmpty() && storedAnswer.contains(value);
+}
+
+}  // namespace
+
+QString matchingLetterOptions(int opnum) {
+    QString letters;
+    for (int k = 0; k < opnum && k < kMaxLetters; ++k) {
+        const QChar letter(QLatin1Char(static_cast<char>('A' + k)));
+        letters +=
+            QStringLiteral("<option value=\"") + letter + QStringLiteral("\">") + letter + QLatin1Char(' ');
+    }
+    return letters;
+}
+
+QuestionContent readQuestionContent(store::Connection& connection, const PaperRow& row) {
+    QuestionContent content;
+    if (row.lx == QStringLiteral("a4")) {
+        store::Query questions(connection);
+        questions.setSql(QStringLiteral("select * from question where readtextid=?"));
+        questions.setParams({row.tgid.toLongLong()});
+        questions.open();
+        for (; !questions.eof(); questions.next()) {
+            content.matching.append(
+                {questions.text(QStringLiteral("id")), questions.text(QStringLiteral("itemnum")),
+                 questions.text(QStringLiteral("content")), questions.text(QStringLiteral("answer")),
+                 questions.text(QStringLiteral("lx"))});
+        }
+        return content;
+    }
+    store::Query options(connection);
+    options.setSql(QStringLiteral("select * from opinion where questionid=?"));
+    options.setParams({row.tgid.toLongLong()});
+    options.open();
+    for (; !options.eof(); options.next()) {
+        content.options.append(
+            {options.text(QStringLiteral("id")), options.text(QStringLiteral("questionid")),
+             options.text(QStringLiteral("code")), options.text(QStringLiteral("content"))});
+    }
+    return content;
+}
+
+QuestionPage questionPage(const PaperRow& row, const QuestionContent& content, ShowVariant variant) {
+    QuestionPage page;
+    const bool review = variant == ShowVariant::Review;
+    const QString matchingLineEnd = (variant == ShowVariant::FirstPage || variant == ShowVariant::Review)
+                                        ? QStringLiteral("<br>")
+                                        : QStringLiteral("<br> <br>");
+    if (!row.tp.trimmed().isEmpty()) {
+        page.fragments.append(QStringLiteral("&nbsp<br>") + QStringLiteral("<p> 如图所示：<img src=\"./") +
+                              row.tp + QStringLiteral("\"> </p> ") + QStringLiteral("<br>"));
+    }
+    if (row.lx == QStringLiteral("a3")) {
+        page.fragments.append(groupNumberOf(row.tid) + QLatin1Char('.') + row.alt + QStringLiteral("<br>"));
+    }
+    if (row.lx == QStringLiteral("a4")) {
+        page.fragments.append(row.tid + QLatin1Char('.') + row.alt + QStringLiteral("<br> <br>"));
+        const QString letters = matchingLetterOptions(row.xx.trimmed().toInt());
+        for (const MatchingQuestion& question : content.matching) {
+            page.fragments.append(
+                question.itemnum + QStringLiteral(". ") + QStringLiteral(" <select name=\"cars\" id=\"") +
+                question.id + QStringLiteral("\"> <option value=\"daan\" selected>答案 ") + letters +
+                QStringLiteral("</select>") + question.content + QStringLiteral("<br>") + matchingLineEnd);
+            if (review) {
+                page.fragments.append(correctAnswerLine(question.answer));
+            }
+            if (chosenIn(question.lx, row.tjda)) {
+                page.selectValues.append({question.id, question.lx});
+            }
+        }
+        // A matching group has no options of its own.
+        return page;
+    }
+    page.fragments.append(QStringLiteral("<br>") + row.tid + QLatin1Char('.') + row.tg +
+                          QStringLiteral("<br>"));
+    for (const ExamOption& option : content.options) {
+        page.fragments.append(QStringLiteral("<br>"));
+        page.fragments.append(optionFragment(row, option));
+        page.fragments.append(QStringLiteral("<br>"));
+        if (chosenIn(option.code, row.tjda)) {
+            page.checkedIds.append(option.id);
+        }
+    }
+    if (review) {
+        page.fragments.append(correctAnswerLine(row.da));
+    }
+    return page;
+}
+
+}  // namespace quorvex::examroom

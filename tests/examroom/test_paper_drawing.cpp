@@ -1,0 +1,441 @@
+// Drawing a paper into sj on a real bank file, the palette built from the drawn rows and the markup of
+// a question in every variant.
+
+#include <QtTest>
+#include <set>
+
+#include "examroom/palette_layout.h"
+#include "examroom/paper.h"
+#include "examroom/paper_drawer.h"
+#include "examroom/paper_walk.h"
+#include "examroom/question_markup.h"
+#include "fixed_random.h"
+#include "paper_bank.h"
+#include "store/connection.h"
+#include "store/query.h"
+#include "test_program_folder.h"
+
+using quorvex::examroom::ExamCounts;
+using quorvex::examroom::ExamOption;
+using quorvex::examroom::layoutPalette;
+using quorvex::examroom::MatchingQuestion;
+using quorvex::examroom::PaletteLayout;
+using quorvex::examroom::PaperDrawer;
+using quorvex::examroom::PaperRow;
+using quorvex::examroom::QuestionContent;
+using quorvex::examroom::QuestionPage;
+using quorvex::examroom::SeededRandom;
+using quorvex::examroom::ShowVariant;
+using quorvex::examroom::walkPicks;
+using quorvex::testing::FixedRandom;
+using quorvex::testing::paperBankJson;
+using quorvex::testing::PaperBankShape;
+using quorvex::testing::TestProgramFolder;
+
+Q_DECLARE_METATYPE(FixedRandom::Mode)
+Q_DECLARE_METATYPE(PaperRow)
+Q_DECLARE_METATYPE(QuestionContent)
+Q_DECLARE_METATYPE(ShowVariant)
+
+namespace {
+
+QVector<int> range(int from, int count, int step = 1) {
+    QVector<int> values;
+    for (int i = 0; i < count; ++i) {
+        values.append(from + i * step);
+    }
+    return values;
+}
+
+// "tid:tgid" of every row, in paper order.
+QStringList describe(const QVector<PaperRow>& paper) {
+    QStringList out;
+    for (const PaperRow& row : paper) {
+        out.append(row.tid + QLatin1Char(':') + row.tgid);
+    }
+    return out;
+}
+
+QStringList numbered(int firstTid, int firstId, int count, int idStep = 1) {
+    QStringList out;
+    for (int i = 0; i < count; ++i) {
+        out.append(QStringLiteral("%1:%2").arg(firstTid + i).arg(firstId + i * idStep));
+    }
+    return out;
+}
+
+PaperBankShape shape(int singles, int multiples, int cases, int matching, QJsonArray settings) {
+    PaperBankShape s;
+    s.singles = singles;
+    s.multiples = multiples;
+    s.cases = cases;
+    s.matchingGroups = matching;
+    s.examSettings = settings;
+    return s;
+}
+
+QString lxOf(quorvex::store::Connection& connection, int questionId) {
+    quorvex::store::Query query(connection);
+    query.setSql(QStringLiteral("select * from question where id=?"));
+    query.setParams({questionId});
+    query.open();
+    return query.text(QStringLiteral("lx"));
+}
+
+ExamOption option(const QString& id, const QString& code) {
+    return {id, QStringLiteral("1001"), code, QStringLiteral("内容") + code};
+}
+
+}  // namespace
+
+class TestPaperDrawing : public QObject {
+    Q_OBJECT
+
+  private Q_SLOTS:
+    void walkTakesOneFromEachStretch_data();
+    void walkTakesOneFromEachStretch();
+    void walkCanDrawEveryCandidate();
+    void drawsTheRowsInPaperOrder_data();
+    void drawsTheRowsInPaperOrder();
+    void writesEveryFieldOfTheTable();
+    void relabelsOnlyThePaperTypes();
+    void twoExamsDrawIndependentPapers();
+    void noCandidateGivesAnEmptyPaper();
+    void paletteFollowsTheDrawnRows();
+    void paletteLayoutArithmetic();
+    void questionMarkup_data();
+    void questionMarkup();
+    void matchingLetters_data();
+    void matchingLetters();
+};
+
+void TestPaperDrawing::walkTakesOneFromEachStretch_data() {
+    QTest::addColumn<int>("candidates");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<FixedRandom::Mode>("mode");
+    QTest::addColumn<QVector<int>>("expected");
+
+    QTest::newRow("100 asked 50, first of each pair")
+        << 100 << 50 << FixedRandom::Mode::Lowest << range(0, 50, 2);
+    QTest::newRow("100 asked 50, second of each pair")
+        << 100 << 50 << FixedRandom::Mode::Highest << range(1, 50, 2);
+    QTest::newRow("40 asked 50: all in order") << 40 << 50 << FixedRandom::Mode::Highest << range(0, 40);
+    QTest::newRow("count equals candidates: all") << 7 << 7 << FixedRandom::Mode::Highest << range(0, 7);
+    QTest::newRow("10 asked 3, uneven stretches")
+        << 10 << 3 << FixedRandom::Mode::Highest << QVector<int>{2, 5, 9};
+    QTest::newRow("10 asked 3, stretch starts")
+        << 10 << 3 << FixedRandom::Mode::Lowest << QVector<int>{0, 3, 6};
+    QTest::newRow("no candidates") << 0 << 5 << FixedRandom::Mode::Lowest << QVector<int>{};
+    QTest::newRow("count 0") << 9 << 0 << FixedRandom::Mode::Lowest << QVector<int>{};
+}
+
+void TestPaperDrawing::walkTakesOneFromEachStretch() {
+    QFETCH(int, candidates);
+    QFETCH(int, count);
+    QFETCH(FixedRandom::Mode, mode);
+    QFETCH(QVector<int>, expected);
+    FixedRandom random(mode);
+    QCOMPARE(walkPicks(candidates, count, random), expected);
+}
+
+void TestPaperDrawing::walkCanDrawEveryCandidate() {
+    // Over all the values a generator can give, every candidate of a type is taken by some paper, the
+    // first one included, and no paper takes one twice.
+    const int candidates = 11;
+    const int count = 4;
+    std::set<int> drawn;
+    for (int value = 0; value < candidates; ++value) {
+        FixedRandom random(FixedRandom::Mode::Listed, {value});
+        const QVector<int> picks = walkPicks(candidates, count, random);
+        QCOMPARE(picks.size(), count);
+        QVERIFY(std::set<int>(picks.begin(), picks.end()).size() == static_cast<size_t>(count));
+        drawn.insert(picks.begin(), picks.end());
+    }
+    QCOMPARE(static_cast<int>(drawn.size()), candidates);
+
+    // A real generator stays inside the bounds and spreads over them.
+    SeededRandom seeded(7);
+    std::set<int> seen;
+    for (int i = 0; i < 200; ++i) {
+        const int value = seeded.below(3);
+        QVERIFY(value >= 0 && value < 3);
+        seen.insert(value);
+    }
+    QCOMPARE(static_cast<int>(seen.size()), 3);
+}
+
+void TestPaperDrawing::drawsTheRowsInPaperOrder_data() {
+    QTest::addColumn<QByteArray>("bank");
+    QTest::addColumn<FixedRandom::Mode>("mode");
+    QTest::addColumn<QStringList>("expected");
+
+    QTest::newRow("100 candidates, 50 asked: one of each pair")
+        << paperBankJson(shape(100, 0, 0, 0, {50, 0, 0, 0})) << FixedRandom::Mode::Highest
+        << numbered(1, 1002, 50, 2);
+    QTest::newRow("40 candidates, 50 asked: all 40, the next type at 41")
+        << paperBankJson(shape(40, 2, 0, 0, {50, 2, 0, 0})) << FixedRandom::Mode::Lowest
+        << numbered(1, 1001, 40) + numbered(41, 2001, 2);
+    QTest::newRow("a later type asking for all its candidates gets all")
+        << paperBankJson(shape(5, 3, 0, 0, {2, 3, 0, 0})) << FixedRandom::Mode::Lowest
+        << QStringList{"1:1001", "2:1003"} + numbered(3, 2001, 3);
+    QTest::newRow("no single choice: the first multiple choice can be drawn")
+        << paperBankJson(shape(5, 3, 0, 0, {0, 2, 0, 0})) << FixedRandom::Mode::Lowest
+        << QStringList{"1:2001", "2:2002"};
+    QStringList caseRows = numbered(1, 1001, 11);
+    caseRows +=
+        QStringList{"12.1:30101", "12.2:30102", "12.3:30103", "13.1:30201", "13.2:30202", "13.3:30203"};
+    QTest::newRow("case groups numbered 12 and 13 with their items")
+        << paperBankJson(shape(11, 0, 2, 0, {11, 0, 2, 0})) << FixedRandom::Mode::Lowest << caseRows;
+    QTest::newRow("a paper opening with a case group")
+        << paperBankJson(shape(0, 0, 2, 0, {0, 0, 1, 0})) << FixedRandom::Mode::Highest
+        << QStringList{"1.1:30201", "1.2:30202", "1.3:30203"};
+    QTest::newRow("matching groups one row each, after the other types")
+        << paperBankJson(shape(2, 1, 1, 3, {1, 1, 1, 2})) << FixedRandom::Mode::Lowest
+        << QStringList{"1:1001", "2:2001", "3.1:30101", "3.2:30102", "3.3:30103", "4:401", "5:402"};
+}
+
+void TestPaperDrawing::drawsTheRowsInPaperOrder() {
+    QFETCH(QByteArray, bank);
+    QFETCH(FixedRandom::Mode, mode);
+    QFETCH(QStringList, expected);
+    TestProgramFolder folder(bank);
+    quorvex::store::Connection connection(quorvex::store::connectionStringFor(folder.path()));
+    FixedRandom random(mode);
+    PaperDrawer drawer(connection, random);
+    const QVector<PaperRow> drawn = drawer.draw(drawer.readCounts());
+    QCOMPARE(describe(drawn), expected);
+    // The table holds the same rows in the same order.
+    QCOMPARE(describe(quorvex::examroom::readPaper(connection)), expected);
+}
+
+void TestPaperDrawing::writesEveryFieldOfTheTable() {
+    PaperBankShape s = shape(3, 2, 1, 1, {1, 1, 1, 1});
+    s.firstPicture = QStringLiteral("pictures/dose_response.svg");
+    TestProgramFolder folder(paperBankJson(s));
+    quorvex::store::Connection connection(quorvex::store::connectionStringFor(folder.path()));
+    FixedRandom random(FixedRandom::Mode::Lowest);
+    PaperDrawer drawer(connection, random);
+    drawer.draw(drawer.readCounts());
+    const QVector<PaperRow> paper = quorvex::examroom::readPaper(connection);
+    QCOMPARE(paper.size(), 6);
+
+    const auto fields = [](const PaperRow& row) {
+        return QStringList{row.tid, row.lx, row.alt, row.tg, row.tgid, row.da, row.tp, row.xx, row.tjda};
+    };
+    QCOMPARE(fields(paper[0]),
+             (QStringList{"1", "a1", "", "题干1001", "1001", "A", "pictures/dose_response.svg", "", ""}));
+    QCOMPARE(fields(paper[1]), (QStringList{"2", "a2", "", "题干2001", "2001", "AC", "", "", ""}));
+    QCOMPARE(fields(paper[2]), (QStringList{"3.1", "a3", "病例301", "题干30101", "30101", "B", "", "", ""}));
+    QCOMPARE(fields(paper[4]), (QStringList{"3.3", "a3", "病例301", "题干30103", "30103", "B", "", "", ""}));
+    QCOMPARE(fields(paper[5]), (QStringList{"4", "a4", "备选401", "", "401", "", "", "5", ""}));
+}
+
+void TestPaperDrawing::relabelsOnlyThePaperTypes() {
+    TestProgramFolder folder(paperBankJson(shape(3, 2, 1, 1, {1, 1, 1, 1})));
+    quorvex::store::Connection connection(quorvex::store::connectionStringFor(folder.path()));
+    // A letter a previous exam left in a matching question, and a value of a question of another type.
+    connection.execute(QStringLiteral("update question set lx='B' where id=40101"));
+    connection.execute(QStringLiteral("update question set lx='zz' where id=9001"));
+    FixedRandom random(FixedRandom::Mode::Lowest);
+    PaperDrawer drawer(connection, random);
+    drawer.draw({0, 0, 0, 0});
+    QCOMPARE(lxOf(connection, 1001), QStringLiteral("a1"));
+    QCOMPARE(lxOf(connection, 2002), QStringLiteral("a2"));
+    QCOMPARE(lxOf(connection, 30102), QStringLiteral("a3"));
+    QCOMPARE(lxOf(connection, 40101), QStringLiteral("a4"));
+    QCOMPARE(lxOf(connection, 9001), QStringLiteral("zz"));
+}
+
+void TestPaperDrawing::twoExamsDrawIndependentPapers() {
+    TestProgramFolder folder(paperBankJson(shape(100, 0, 0, 0, {50, 0, 0, 0})));
+    quorvex::store::Connection connection(quorvex::store::connectionStringFor(folder.path()));
+    SeededRandom first(1);
+    PaperDrawer(connection, first).draw({50, 0, 0, 0});
+    connection.execute(QStringLiteral("update sj set tjda='A'"));
+    const QStringList firstPaper = describe(quorvex::examroom::readPaper(connection));
+
+    SeededRandom second(2);
+    PaperDrawer(connection, second).draw({50, 0, 0, 0});
+    const QVector<PaperRow> secondPaper = quorvex::examroom::readPaper(connection);
+    QCOMPARE(secondPaper.size(), 50);
+    QVERIFY(describe(secondPaper) != firstPaper);
+    for (const PaperRow& row : secondPaper) {
+        QCOMPARE(row.tjda, QString());
+    }
+}
+
+void TestPaperDrawing::noCandidateGivesAnEmptyPaper() {
+    TestProgramFolder folder(paperBankJson(shape(0, 0, 0, 0, {3, 2, 1, 1})));
+    quorvex::store::Connection connection(quorvex::store::connectionStringFor(folder.path()));
+    connection.execute(QStringLiteral("insert into sj (tid, lx, tjda) values ('1', 'a1', 'A')"));
+    FixedRandom random(FixedRandom::Mode::Lowest);
+    PaperDrawer drawer(connection, random);
+    QVERIFY(drawer.draw(drawer.readCounts()).isEmpty());
+    QVERIFY(quorvex::examroom::readPaper(connection).isEmpty());
+}
+
+void TestPaperDrawing::paletteFollowsTheDrawnRows() {
+    // 40 single-choice candidates for 50 asked: 40 buttons, and the multiple choice buttons carry the
+    // numbers of the multiple choice rows.
+    TestProgramFolder folder(paperBankJson(shape(40, 2, 1, 0, {50, 2, 1, 0})));
+    quorvex::store::Connection connection(quorvex::store::connectionStringFor(folder.path()));
+    FixedRandom random(FixedRandom::Mode::Lowest);
+    PaperDrawer drawer(connection, random);
+    const PaletteLayout palette = layoutPalette(drawer.draw(drawer.readCounts()));
+    QCOMPARE(palette.buttons.size(), 45);
+    QCOMPARE(palette.buttons[39].name, QStringLiteral("a40"));
+    QCOMPARE(palette.buttons[40].name, QStringLiteral("a41"));
+    QCOMPARE(palette.buttons[40].caption, QStringLiteral("41"));
+    QCOMPARE(palette.buttons[44].name, QStringLiteral("a43f3"));
+    QCOMPARE(palette.buttons[44].caption, QStringLiteral("43.3"));
+    QCOMPARE(palette.headings.size(), 3);
+}
+
+void TestPaperDrawing::paletteLayoutArithmetic() {
+    QVector<PaperRow> paper;
+    for (int i = 1; i <= 7; ++i) {
+        paper.append({QString::number(i), "a1", "", "", "", "", "", "", ""});
+    }
+    paper.append({"8.1", "a3", "", "", "", "", "", "", ""});
+    paper.append({"8.2", "a3", "", "", "", "", "", "", ""});
+    paper.append({"9", "a4", "", "", "", "", "", "", ""});
+    const PaletteLayout palette = layoutPalette(paper);
+
+    QCOMPARE(palette.headings.size(), 3);
+    QCOMPARE(palette.headings[0].text, QStringLiteral("单项选择题:"));
+    QCOMPARE(palette.headings[0].rect, QRect(30, 65, 200, 23));
+    // Six a row; the seventh opens a new line 25 + 5 pixels lower.
+    QCOMPARE(palette.buttons[0].rect, QRect(10, 85, 28, 23));
+    QCOMPARE(palette.buttons[5].rect, QRect(185, 85, 28, 23));
+    QCOMPARE(palette.buttons[6].rect, QRect(10, 115, 28, 23));
+    QCOMPARE(palette.headings[1].text, QStringLiteral("阅读案例分析题:"));
+    QCOMPARE(palette.headings[1].rect, QRect(30, 145, 200, 23));
+    QCOMPARE(palette.buttons[7].rect, QRect(10, 165, 30, 23));
+    QCOMPARE(palette.buttons[7].name, QStringLiteral("a8f1"));
+    QCOMPARE(palette.buttons[8].rect, QRect(45, 165, 30, 23));
+    QCOMPARE(palette.headings[2].text, QStringLiteral("配伍选择题:"));
+    QCOMPARE(palette.headings[2].rect, QRect(30, 195, 200, 23));
+    QCOMPARE(palette.buttons[9].rect, QRect(10, 215, 28, 23));
+    QCOMPARE(palette.height, 238);
+}
+
+void TestPaperDrawing::questionMarkup_data() {
+    QTest::addColumn<PaperRow>("row");
+    QTest::addColumn<QuestionContent>("content");
+    QTest::addColumn<ShowVariant>("variant");
+    QTest::addColumn<QStringList>("fragments");
+    QTest::addColumn<QStringList>("checked");
+    QTest::addColumn<QStringList>("selected");  // "id=letter"
+
+    const QString figure = QStringLiteral("&nbsp<br><p> 如图所示：<img src=\"./p/x.png\"> </p> <br>");
+    const QString radioA =
+        QStringLiteral(" <input type=\"radio\" id=\"11\"  name=\"1001\" value=\"A\">A:内容A<br>");
+    const QString radioB =
+        QStringLiteral(" <input type=\"radio\" id=\"12\"  name=\"1001\" value=\"B\">B:内容B<br>");
+    QuestionContent twoOptions;
+    twoOptions.options = {option("11", "A"), option("12", "B")};
+    QuestionContent threeOptions;
+    threeOptions.options = {option("11", "A"), option("12", "B"), option("13", "C")};
+
+    QTest::newRow("single choice, first page, figure, stored B")
+        << PaperRow{"1", "a1", "", "题干", "1001", "A", "p/x.png", "", "B"} << twoOptions
+        << ShowVariant::FirstPage
+        << QStringList{figure, "<br>1.题干<br>", "<br>", radioA, "<br>", "<br>", radioB, "<br>"}
+        << QStringList{"12"} << QStringList{};
+    QTest::newRow("multiple choice, jump keeps the figure, AC marked")
+        << PaperRow{"4", "a2", "", "题干", "1001", "AC", "p/x.png", "", "AC"} << threeOptions
+        << ShowVariant::Jump
+        << QStringList{figure,
+                       "<br>4.题干<br>",
+                       "<br>",
+                       " <input type=\"checkbox\" id=\"11\"  name=\"1001\" value=\"A\">A:内容A<br>",
+                       "<br>",
+                       "<br>",
+                       " <input type=\"checkbox\" id=\"12\"  name=\"1001\" value=\"B\">B:内容B<br>",
+                       "<br>",
+                       "<br>",
+                       " <input type=\"checkbox\" id=\"13\"  name=\"1001\" value=\"C\">C:内容C<br>",
+                       "<br>"}
+        << QStringList{"11", "13"} << QStringList{};
+    QTest::newRow("case question in review: group stem, correct answer, blank picture left out")
+        << PaperRow{"12.3", "a3", "病例", "问题", "1001", "B", "   ", "", ""} << twoOptions
+        << ShowVariant::Review
+        << QStringList{"12.病例<br>",
+                       "<br>12.3.问题<br>",
+                       "<br>",
+                       " <input type=\"checkbox\" id=\"11\"  name=\"1001\" value=\"A\">A:内容A<br>",
+                       "<br>",
+                       "<br>",
+                       " <input type=\"checkbox\" id=\"12\"  name=\"1001\" value=\"B\">B:内容B<br>",
+                       "<br>",
+                       "<body> <b>正确答案：B</b> </body><br> <br>"}
+        << QStringList{} << QStringList{};
+
+    QuestionContent group;
+    group.matching = {MatchingQuestion{"501", "1", "甲", "B", "B"},
+                      MatchingQuestion{"502", "2", "乙", "C", ""},
+                      MatchingQuestion{"503", "3", "丙", "D", "a4"}};
+    const QString letters = QStringLiteral(
+        "<option value=\"A\">A <option value=\"B\">B <option value=\"C\">C <option value=\"D\">D <option "
+        "value=\"E\">E ");
+    const auto select = [&](const QString& id, const QString& item, const QString& text, const QString& end) {
+        return item + QStringLiteral(".  <select name=\"cars\" id=\"") + id +
+               QStringLiteral("\"> <option value=\"daan\" selected>答案 ") + letters +
+               QStringLiteral("</select>") + text + QStringLiteral("<br>") + end;
+    };
+    QTest::newRow("matching group in a step, five letters, chosen letter set again")
+        << PaperRow{"7", "a4", "备选", "", "55", "", "", "5", "B"} << group << ShowVariant::Step
+        << QStringList{"7.备选<br> <br>", select("501", "1", "甲", "<br> <br>"),
+                       select("502", "2", "乙", "<br> <br>"), select("503", "3", "丙", "<br> <br>")}
+        << QStringList{} << QStringList{"501=B"};
+    QTest::newRow("matching group in review: answers under each list")
+        << PaperRow{"7", "a4", "备选", "", "55", "", "", "5", "B"} << group << ShowVariant::Review
+        << QStringList{"7.备选<br> <br>",
+                       select("501", "1", "甲", "<br>"),
+                       "<body> <b>正确答案：B</b> </body><br> <br>",
+                       select("502", "2", "乙", "<br>"),
+                       "<body> <b>正确答案：C</b> </body><br> <br>",
+                       select("503", "3", "丙", "<br>"),
+                       "<body> <b>正确答案：D</b> </body><br> <br>"}
+        << QStringList{} << QStringList{"501=B"};
+}
+
+void TestPaperDrawing::questionMarkup() {
+    QFETCH(PaperRow, row);
+    QFETCH(QuestionContent, content);
+    QFETCH(ShowVariant, variant);
+    QFETCH(QStringList, fragments);
+    QFETCH(QStringList, checked);
+    QFETCH(QStringList, selected);
+    const QuestionPage page = quorvex::examroom::questionPage(row, content, variant);
+    QCOMPARE(page.fragments, fragments);
+    QCOMPARE(page.checkedIds, checked);
+    QStringList selections;
+    for (const auto& value : page.selectValues) {
+        selections.append(value.first + QLatin1Char('=') + value.second);
+    }
+    QCOMPARE(selections, selected);
+}
+
+void TestPaperDrawing::matchingLetters_data() {
+    QTest::addColumn<int>("opnum");
+    QTest::addColumn<QString>("lastLetter");
+    QTest::addColumn<int>("entries");
+    QTest::newRow("none") << 0 << QString() << 0;
+    QTest::newRow("five") << 5 << QStringLiteral("E") << 5;
+    QTest::newRow("twenty gives A to O") << 20 << QStringLiteral("O") << 15;
+}
+
+void TestPaperDrawing::matchingLetters() {
+    QFETCH(int, opnum);
+    QFETCH(QString, lastLetter);
+    QFETCH(int, entries);
+    const QString letters = quorvex::examroom::matchingLetterOptions(opnum);
+    QCOMPARE(letters.count(QStringLiteral("<option value=")), entries);
+    if (!lastLetter.isEmpty()) {
+        QVERIFY(letters.endsWith(QStringLiteral("<option value=\"%1\">%1 ").arg(lastLetter)));
+    }
+}
+
+QTEST_GUILESS_MAIN(TestPaperDrawing)
+#include "test_paper_drawing.moc"
