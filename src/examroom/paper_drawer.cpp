@@ -36,10 +36,10 @@ QVector<qint64> selectIds(store::Connection& connection, const QString& sql, con
 PaperDrawer::PaperDrawer(store::Connection& connection, RandomSource& random)
     : connection_(connection), random_(random) {}
 
-ExamCounts PaperDrawer::readCounts() {
+PaperCounts PaperDrawer::readCounts() {
     store::Table settings(connection_, QStringLiteral("ts"));
     settings.open();
-    ExamCounts counts{};
+    PaperCounts counts{};
     for (int position = 1; position <= 4; ++position) {
         settings.setRecNo(position);
         counts[static_cast<size_t>(position - 1)] = static_cast<int>(settings.integer(QStringLiteral("txs")));
@@ -47,7 +47,7 @@ ExamCounts PaperDrawer::readCounts() {
     return counts;
 }
 
-QVector<PaperRow> PaperDrawer::draw(const ExamCounts& counts) {
+QVector<PaperRow> PaperDrawer::draw(const PaperCounts& counts) {
     QVector<PaperRow> paper;
     nextNumber_ = 1;
     connection_.beginTransaction();
@@ -85,8 +85,13 @@ void PaperDrawer::relabelBank() {
 }
 
 void PaperDrawer::drawQuestions(PaperType type, int count, QVector<PaperRow>& paper) {
+    // A question without options cannot be answered on the paper (and would hold up the type rule for
+    // good), so only questions with options are candidates.
     const QVector<qint64> candidates =
-        selectIds(connection_, QStringLiteral("select id from question where lx=?"), {paperTypeCode(type)});
+        selectIds(connection_,
+                  QStringLiteral("select id from question where lx=? and exists (select 1 from opinion where "
+                                 "opinion.questionid=question.id)"),
+                  {paperTypeCode(type)});
     store::Query question(connection_);
     question.setSql(QStringLiteral("select * from question where id=?"));
     for (int pick : walkPicks(candidates.size(), count, random_)) {

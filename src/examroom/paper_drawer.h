@@ -14,7 +14,7 @@ namespace quorvex::examroom {
 class RandomSource;
 
 // How many questions (a1, a2) or groups (a3, a4) the exam settings ask for, in paper-type order.
-using ExamCounts = std::array<int, 4>;
+using PaperCounts = std::array<int, 4>;
 
 // Draws a fresh paper from the bank into the paper table sj: relabels question.lx by the groups'
 // types, empties sj and walks the candidates of a1, a2, a3 and a4 in turn, numbering the paper as it
@@ -25,10 +25,10 @@ class PaperDrawer {
 
     // txs of the exam settings rows 1 to 4, as whole numbers. Throws StoreError when a row is missing
     // or a count is not a whole number.
-    ExamCounts readCounts();
+    PaperCounts readCounts();
 
     // Relabels, empties sj and draws with the given counts; returns the rows written, in paper order.
-    QVector<PaperRow> draw(const ExamCounts& counts);
+    QVector<PaperRow> draw(const PaperCounts& counts);
 
   private:
     void relabelBank();

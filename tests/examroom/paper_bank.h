@@ -15,6 +15,8 @@ namespace quorvex::testing {
 struct PaperBankShape {
     int singles = 5;
     int multiples = 3;
+    int sharedListMultiples =
+        0;  // multiple-choice group type 9, a shared list: questions 2101 ... without options
     int cases = 2;
     int caseItems = 3;
     int matchingGroups = 2;
@@ -66,6 +68,17 @@ inline QByteArray paperBankJson(const PaperBankShape& shape) {
     if (shape.multiples > 0) {
         groups.append(QJsonObject{{"id", 201}, {"qtype", 6}, {"questions", multiples}});
     }
+    if (shape.sharedListMultiples > 0) {
+        QJsonArray listed;
+        for (int i = 1; i <= shape.sharedListMultiples; ++i) {
+            listed.append(paperBankQuestion(2100 + i, QStringLiteral("A"), i, false));
+        }
+        groups.append(QJsonObject{{"id", 202},
+                                  {"qtype", 9},
+                                  {"content", QStringLiteral("备选202")},
+                                  {"opnum", 5},
+                                  {"questions", listed}});
+    }
     for (int g = 1; g <= shape.cases; ++g) {
         QJsonArray items;
         for (int k = 1; k <= shape.caseItems; ++k) {
@@ -97,6 +110,7 @@ inline QByteArray paperBankJson(const PaperBankShape& shape) {
     const QJsonArray qtypes{
         QJsonObject{{"id", 3}, {"code", 1}, {"title", QStringLiteral("A1型题：单句型最佳选择题")}},
         QJsonObject{{"id", 6}, {"code", 4}, {"title", QStringLiteral("X型题：多项选择题")}},
+        QJsonObject{{"id", 9}, {"code", 9}, {"title", QStringLiteral("五个公用备选多个题每题一个选项9")}},
         QJsonObject{{"id", 10}, {"code", 8}, {"title", QStringLiteral("案例")}},
         QJsonObject{{"id", 11}, {"code", 9}, {"title", QStringLiteral("B型题配伍选择题")}},
         QJsonObject{{"id", 12}, {"code", 8}, {"title", QStringLiteral("阅读案例多个问题8")}}};

@@ -15,11 +15,11 @@
 #include "store/query.h"
 #include "test_program_folder.h"
 
-using quorvex::examroom::ExamCounts;
 using quorvex::examroom::ExamOption;
 using quorvex::examroom::layoutPalette;
 using quorvex::examroom::MatchingQuestion;
 using quorvex::examroom::PaletteLayout;
+using quorvex::examroom::PaperCounts;
 using quorvex::examroom::PaperDrawer;
 using quorvex::examroom::PaperRow;
 using quorvex::examroom::QuestionContent;
@@ -181,6 +181,10 @@ void TestPaperDrawing::drawsTheRowsInPaperOrder_data() {
     QTest::newRow("no single choice: the first multiple choice can be drawn")
         << paperBankJson(shape(5, 3, 0, 0, {0, 2, 0, 0})) << FixedRandom::Mode::Lowest
         << QStringList{"1:2001", "2:2002"};
+    PaperBankShape listed = shape(0, 2, 0, 0, {0, 4, 0, 0});
+    listed.sharedListMultiples = 3;
+    QTest::newRow("multiple choice questions without options are not drawn")
+        << paperBankJson(listed) << FixedRandom::Mode::Highest << QStringList{"1:2001", "2:2002"};
     QStringList caseRows = numbered(1, 1001, 11);
     caseRows +=
         QStringList{"12.1:30101", "12.2:30102", "12.3:30103", "13.1:30201", "13.2:30202", "13.3:30203"};

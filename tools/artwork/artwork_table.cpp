@@ -1,5 +1,7 @@
 #include "artwork_table.h"
 
+#include "artwork_exam_room.h"
+
 namespace quorvex::artwork {
 
 namespace {
@@ -79,6 +81,8 @@ std::vector<ArtworkFile> expandTable() {
                              QSize(row.width, row.height), states[i], row.surface});
         }
     }
+    const std::vector<ArtworkFile> examRoom = examRoomArtwork();
+    files.insert(files.end(), examRoom.begin(), examRoom.end());
     return files;
 }
 

@@ -1,0 +1,489 @@
+#include "exam_room.h"
+
+#include <QFrame>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "examroom/calculator_window.h"
+#include "examroom/drawing_notice.h"
+#include "examroom/key_answer.h"
+#include "examroom/key_answer_filter.h"
+#include "examroom/palette_layout.h"
+#include "examroom/palette_square.h"
+#include "examroom/paper_drawer.h"
+#include "examroom/paper_walk.h"
+#include "examroom/question_markup.h"
+#include "mainwindow/picture_button.h"
+#include "mainwindow/user_dialogs.h"
+#include "store/store_error.h"
+#include "study/page_view.h"
+
+namespace quorvex::examroom {
+
+namespace {
+
+const QColor kSkyBlue(0x87, 0xce, 0xeb);
+
+void fillWith(QWidget* widget, const QColor& colour) {
+    widget->setAutoFillBackground(true);
+    QPalette colours = widget->palette();
+    colours.setColor(QPalette::Window, colour);
+    widget->setPalette(colours);
+}
+
+QLabel* label(const QString& text, QWidget* parent, const QString& name = QString()) {
+    auto* result = new QLabel(text, parent);
+    if (!name.isEmpty()) {
+        result->setObjectName(name);
+    }
+    return result;
+}
+
+}  // namespace
+
+ExamRoom::ExamRoom(const QString& programFolder, UserDialogs& dialogs, int titleLevelIndex, QWidget* parent,
+                   std::unique_ptr<ExamClock> clock, std::unique_ptr<RandomSource> random)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      programFolder_(programFolder),
+      dialogs_(dialogs),
+      titleLevelIndex_(titleLevelIndex),
+      connection_(store::connectionStringFor(programFolder)),
+      clock_(clock ? std::move(clock) : std::make_unique<TimerExamClock>()),
+      random_(random ? std::move(random) : std::make_unique<SeededRandom>()) {
+    setObjectName(QStringLiteral("ExamRoom"));
+    setWindowTitle(QStringLiteral("人机对话"));
+    setWindowState(Qt::WindowMaximized);
+    setMinimumSize(900, 600);
+
+    pageView_ = new study::PageView(this);
+    pageView_->setObjectName(QStringLiteral("examPageView"));
+    pageView_->setContentRoot(programFolder_);
+
+    auto* left = new QVBoxLayout;
+    left->setContentsMargins(0, 0, 0, 0);
+    left->setSpacing(0);
+    left->addWidget(buildSiteBox());
+    left->addWidget(pageView_, 1);
+    left->addWidget(buildBottomBar());
+    auto* root = new QHBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+    root->setSpacing(0);
+    root->addLayout(left, 1);
+    root->addWidget(buildPaletteColumn());
+
+    connect(clock_.get(), &ExamClock::ticked, this, &ExamRoom::clockTicked);
+    keyFilter_ = std::make_unique<KeyAnswerFilter>(this, [this](int key) { letterReleased(key); });
+}
+
+ExamRoom::~ExamRoom() {
+    shutDown();
+}
+
+QWidget* ExamRoom::buildSiteBox() {
+    auto* box = new QGroupBox(QStringLiteral("考场信息"), this);
+    box->setObjectName(QStringLiteral("examSiteBox"));
+    box->setFixedHeight(88);
+    auto* lines = new QVBoxLayout(box);
+    lines->addWidget(label(QStringLiteral("所在教室：01教室        当前场次：测试场次        座位号：0001号"),
+                           box, QStringLiteral("examSiteLine")));
+    lines->addWidget(
+        label(QStringLiteral("姓名：测试考生        准考证号：0000001        包括专业：测试专业"), box,
+              QStringLiteral("candidateLine")));
+    return box;
+}
+
+QWidget* ExamRoom::buildBottomBar() {
+    auto* bar = new QWidget(this);
+    bar->setObjectName(QStringLiteral("examBottomBar"));
+    bar->setFixedHeight(132);
+    fillWith(bar, kSkyBlue);
+
+    auto* buttons = new QWidget(bar);
+    buttons->setFixedHeight(58);
+    const QString pictures = programFolder_ + QStringLiteral("tp");
+    const auto pictureButton = [&](const char* stem, const QString& text, const QString& name, int x) {
+        const QString base = QString::fromLatin1(stem);
+        auto* button = new mainwindow::PictureButton(pictures, base + QStringLiteral("-1.bmp"),
+                                                     base + QStringLiteral("-2.bmp"),
+                                                     base + QStringLiteral("-3.bmp"), text, buttons);
+        button->setObjectName(name);
+        button->setGeometry(x, 8, 113, 45);
+        return button;
+    };
+    previousButton_ =
+        pictureButton("syt", QStringLiteral("上一题"), QStringLiteral("previousQuestionButton"), 30);
+    nextButton_ = pictureButton("xyt", QStringLiteral("下一题"), QStringLiteral("nextQuestionButton"), 178);
+    calculatorButton_ =
+        pictureButton("jsq", QStringLiteral("计算器"), QStringLiteral("calculatorButton"), 326);
+    handInButton_ = pictureButton("jj", QStringLiteral("交 卷"), QStringLiteral("handInButton"), 474);
+    helpButton_ = new QPushButton(QStringLiteral("帮 助(3)"), buttons);
+    helpButton_->setObjectName(QStringLiteral("helpButton"));
+    helpButton_->setGeometry(474, 8, 113, 45);
+    helpButton_->hide();
+    // "下一题" takes the focus after a letter key or a click on the background, so Enter or Space go on.
+    nextButton_->setFocusPolicy(Qt::StrongFocus);
+    nextButton_->installEventFilter(this);
+    connect(previousButton_, &QAbstractButton::clicked, this, &ExamRoom::previousQuestion);
+    connect(nextButton_, &QAbstractButton::clicked, this, &ExamRoom::nextQuestion);
+    connect(calculatorButton_, &QAbstractButton::clicked, this, &ExamRoom::openCalculator);
+    connect(handInButton_, &QAbstractButton::clicked, this, &ExamRoom::handIn);
+    connect(helpButton_, &QAbstractButton::clicked, this, &ExamRoom::showHelp);
+
+    auto* rule = new QFrame(bar);
+    rule->setFrameShape(QFrame::HLine);
+    rule->setFrameShadow(QFrame::Sunken);
+
+    auto* timeLine = new QHBoxLayout;
+    timeLine->setContentsMargins(30, 0, 0, 0);
+    timeLine->addWidget(label(QStringLiteral("考试总时间是90分钟，剩余时间是："), bar));
+    minutesLabel_ = label(QString::number(Countdown::kExamMinutes), bar, QStringLiteral("minutesLabel"));
+    QFont strong = minutesLabel_->font();
+    strong.setBold(true);
+    minutesLabel_->setFont(strong);
+    minutesLabel_->setStyleSheet(QStringLiteral("color: #c00000;"));
+    timeLine->addWidget(minutesLabel_);
+    timeLine->addWidget(label(QStringLiteral("分钟"), bar));
+    timeLine->addStretch(1);
+
+    auto* counters = new QHBoxLayout;
+    counters->setContentsMargins(30, 0, 0, 0);
+    counters->addWidget(label(QStringLiteral("总题数："), bar));
+    progress_ = new QProgressBar(bar);
+    progress_->setObjectName(QStringLiteral("answerProgress"));
+    progress_->setTextVisible(false);
+    progress_->setFixedSize(300, 16);
+    progress_->setRange(0, 0);
+    progress_->setValue(0);
+    counters->addWidget(progress_);
+    answeredLabel_ = label(QStringLiteral("0"), bar, QStringLiteral("answeredLabel"));
+    counters->addWidget(answeredLabel_);
+    paperSizeLabel_ = label(QStringLiteral("/0"), bar, QStringLiteral("paperSizeLabel"));
+    counters->addWidget(paperSizeLabel_);
+    counters->addStretch(1);
+
+    auto* column = new QVBoxLayout(bar);
+    column->setContentsMargins(0, 0, 0, 8);
+    column->setSpacing(4);
+    column->addWidget(buttons);
+    column->addWidget(rule);
+    column->addLayout(timeLine);
+    column->addLayout(counters);
+    return bar;
+}
+
+QScrollArea* ExamRoom::buildPaletteColumn() {
+    auto* area = new QScrollArea(this);
+    area->setObjectName(QStringLiteral("paletteArea"));
+    area->setFixedWidth(247);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    area->setFrameShape(QFrame::NoFrame);
+    fillWith(area, kSkyBlue);
+    paletteCanvas_ = new QWidget;
+    paletteCanvas_->setObjectName(QStringLiteral("paletteCanvas"));
+    fillWith(paletteCanvas_, kSkyBlue);
+    paletteCanvas_->setFixedSize(230, 60);
+
+    // The legend: three framed colour boxes with their labels.
+    const auto legend = [&](ButtonColour colour, const QString& text, const QString& name, int x) {
+        auto* box = new QLabel(paletteCanvas_);
+        box->setFrameStyle(QFrame::Box | QFrame::Plain);
+        box->setGeometry(x, 14, 14, 14);
+        fillWith(box, PaletteSquare::colourOf(colour));
+        auto* caption = label(text, paletteCanvas_, name);
+        caption->setGeometry(x + 19, 10, 45, 22);
+        return caption;
+    };
+    legendBlue_ = legend(ButtonColour::Blue, QStringLiteral("已答"), QStringLiteral("legendBlueLabel"), 10);
+    legendRed_ = legend(ButtonColour::Red, QStringLiteral("在答"), QStringLiteral("legendRedLabel"), 80);
+    legend(ButtonColour::Face, QStringLiteral("未答"), QStringLiteral("legendFaceLabel"), 150);
+    area->setWidget(paletteCanvas_);
+    return area;
+}
+
+void ExamRoom::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (shownOnce_) {
+        return;
+    }
+    shownOnce_ = true;
+    clock_->start(Countdown::kTickMs);
+    QTimer::singleShot(0, this, &ExamRoom::describePaper);
+}
+
+void ExamRoom::describePaper() {
+    if (paperDrawn_ == 2 || shutDown_) {
+        return;
+    }
+    paperDrawn_ = 2;
+    message(paperDescription(titleLevelIndex_), QStringLiteral("试卷描述"));
+    if (shutDown_) {
+        return;
+    }
+    notice_ = new DrawingNotice(this);
+    notice_->placeOver(*this);
+    notice_->show();
+    notice_->repaint();
+    QTimer::singleShot(kNoticeMs, this, &ExamRoom::drawPaper);
+}
+
+void ExamRoom::drawPaper() {
+    if (shutDown_) {
+        return;
+    }
+    QVector<PaperRow> paper;
+    QString failure;
+    try {
+        PaperDrawer drawer(connection_, *random_);
+        paper = drawer.draw(drawer.readCounts());
+    } catch (const store::StoreError& error) {
+        failure = error.message();
+    }
+    if (failure.isEmpty() && paper.isEmpty()) {
+        failure = QStringLiteral("题库中没有符合考试设置的试题，请修改考试参数。");
+    }
+    if (!failure.isEmpty()) {
+        // Nothing half-drawn stays on screen: the room closes back to the window that opened it.
+        delete notice_;
+        message(failure);
+        Q_EMIT paperReady();
+        reject();
+        return;
+    }
+    session_ = std::make_unique<ExamSession>(connection_, paper);
+    buildPalette();
+    progress_->setRange(0, static_cast<int>(paper.size()));
+    paperSizeLabel_->setText(QStringLiteral("/") + QString::number(paper.size()));
+    const ExamStep first = session_->start();
+    applyPaints(first.paints);
+    setAnswered(first.answered);
+    showQuestion(*first.show, first.variant);
+    delete notice_;
+    paletteCanvas_->update();
+    for (const QString& text : first.messages) {
+        message(text, QStringLiteral("提示"));
+    }
+    connection_.close();
+    if (!shutDown_) {
+        keyFilter_->install();
+    }
+    Q_EMIT paperReady();
+}
+
+void ExamRoom::buildPalette() {
+    const PaletteLayout layout = layoutPalette(session_->paper());
+    for (const PaletteHeading& heading : layout.headings) {
+        QLabel* title = label(heading.text, paletteCanvas_,
+                              QStringLiteral("paletteHeading_") + paperTypeCode(heading.type));
+        QFont font = title->font();
+        font.setPointSize(10);
+        font.setBold(true);
+        title->setFont(font);
+        title->setGeometry(heading.rect);
+        title->show();
+    }
+    for (const PaletteButton& button : layout.buttons) {
+        auto* square = new PaletteSquare(button.name, button.caption, paletteCanvas_);
+        square->setGeometry(button.rect);
+        connect(square, &PaletteSquare::clicked, this, &ExamRoom::paletteClicked);
+        square->show();
+        squares_.insert(button.name, square);
+    }
+    paletteCanvas_->setFixedSize(230, std::max(60, layout.height + 20));
+}
+
+void ExamRoom::applyPaints(const QVector<ButtonPaint>& paints) {
+    for (const ButtonPaint& paint : paints) {
+        if (PaletteSquare* square = squares_.value(paint.buttonName)) {
+            square->setColour(paint.colour);
+        }
+    }
+}
+
+void ExamRoom::setAnswered(int answered) {
+    progress_->setValue(std::min(answered, progress_->maximum()));
+    answeredLabel_->setText(QString::number(answered));
+}
+
+void ExamRoom::message(const QString& text, const QString& title) {
+    // Keys pressed in the box are the box's.
+    const bool filtering = keyFilter_->isInstalled();
+    keyFilter_->remove();
+    dialogs_.showMessage(this, text, title);
+    if (filtering && !shutDown_) {
+        keyFilter_->install();
+    }
+}
+
+void ExamRoom::showQuestion(const PaperRow& row, ShowVariant variant) {
+    const QuestionPage page = questionPage(row, session_->contentFor(row), variant);
+    pageView_->loadPageFile(programFolder_ + QStringLiteral("ty.html"));
+    pageView_->appendFragments(page.fragments);
+    for (const QString& id : page.checkedIds) {
+        pageView_->setChecked(id, true);
+    }
+    for (const auto& selection : page.selectValues) {
+        pageView_->setSelectValue(selection.first, selection.second);
+    }
+    pageView_->flush();
+    Q_EMIT questionShown(row.tid);
+}
+
+ScreenSnapshot ExamRoom::readScreen() {
+    ScreenSnapshot screen;
+    const QHash<QString, study::ControlState> states = pageView_->readControls(session_->screenIds());
+    for (auto it = states.begin(); it != states.end(); ++it) {
+        screen.insert(it.key(), ScreenControl{it->exists, it->checked, it->value});
+    }
+    return screen;
+}
+
+void ExamRoom::carryOut(const ExamStep& step) {
+    applyPaints(step.paints);
+    setAnswered(step.answered);
+    for (const QString& text : step.messages) {
+        message(text);
+    }
+    if (step.show) {
+        showQuestion(*step.show, step.variant);
+    }
+}
+
+void ExamRoom::previousQuestion() {
+    if (session_) {
+        carryOut(session_->previous(session_->handedIn() ? ScreenSnapshot() : readScreen()));
+    }
+}
+
+void ExamRoom::nextQuestion() {
+    if (session_) {
+        carryOut(session_->next(session_->handedIn() ? ScreenSnapshot() : readScreen()));
+    }
+}
+
+void ExamRoom::paletteClicked(const QString& caption) {
+    if (session_) {
+        carryOut(session_->paletteClick(caption, session_->handedIn() ? ScreenSnapshot() : readScreen()));
+    }
+}
+
+void ExamRoom::handIn() {
+    if (!session_) {
+        return;
+    }
+    if (session_->handedIn()) {
+        message(handedInAgainMessage());
+        return;
+    }
+    keyFilter_->remove();
+    clock_->stop();
+    const HandInStep result = session_->handIn(readScreen());
+    legendBlue_->setText(QStringLiteral("答对"));
+    legendRed_->setText(QStringLiteral("答错"));
+    applyPaints(result.step.paints);
+    setAnswered(result.step.answered);
+    pageView_->loadPageFile(programFolder_ + QStringLiteral("ty.html"));
+    pageView_->appendFragment(result.scoreSheet);
+    pageView_->flush();
+    Q_EMIT scoreSheetShown();
+}
+
+void ExamRoom::openCalculator() {
+    if (!calculator_) {
+        calculator_ = new CalculatorWindow(this);
+        calculator_->adjustSize();
+        calculator_->move(mapToGlobal(QPoint(std::max(0, width() - 247 - calculator_->width() - 40), 120)));
+    }
+    calculator_->show();
+    calculator_->raise();
+    calculator_->activateWindow();
+}
+
+void ExamRoom::showHelp() {
+    message(QStringLiteral("该功能完善中！！"));
+}
+
+bool ExamRoom::keyFilterInstalled() const {
+    return keyFilter_->isInstalled();
+}
+
+void ExamRoom::letterReleased(int qtKey) {
+    if (!session_ || session_->handedIn()) {
+        return;
+    }
+    // Answered after the key event is done with: the page is changed by script calls that wait.
+    QTimer::singleShot(0, this, [this, qtKey] {
+        const std::optional<PaperRow> row = session_ ? session_->currentRow() : std::nullopt;
+        if (!row || session_->handedIn() || shutDown_) {
+            return;
+        }
+        const KeyAnswer answer = answerForKey(qtKey, *row, session_->contentFor(*row).options);
+        for (const QString& id : answer.checkIds) {
+            pageView_->setChecked(id, true);
+        }
+        if (answer.focusNext) {
+            nextButton_->setFocus(Qt::OtherFocusReason);
+        }
+    });
+}
+
+void ExamRoom::clockTicked() {
+    if (countdown_.tick()) {
+        clock_->stop();
+    }
+    minutesLabel_->setText(QString::number(countdown_.minutesLeft()));
+}
+
+void ExamRoom::mousePressEvent(QMouseEvent* event) {
+    nextButton_->setFocus(Qt::MouseFocusReason);
+    QDialog::mousePressEvent(event);
+}
+
+void ExamRoom::keyPressEvent(QKeyEvent* event) {
+    // Escape would close the room; the exam ends only by its close button.
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+bool ExamRoom::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == nextButton_ && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && !key->isAutoRepeat()) {
+            nextButton_->click();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void ExamRoom::done(int result) {
+    shutDown();
+    QDialog::done(result);
+}
+
+void ExamRoom::shutDown() {
+    if (shutDown_) {
+        return;
+    }
+    shutDown_ = true;
+    keyFilter_->remove();
+    clock_->stop();
+    if (calculator_) {
+        calculator_->close();
+    }
+    delete notice_;
+    connection_.close();
+}
+
+}  // namespace quorvex::examroom

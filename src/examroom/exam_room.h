@@ -1,0 +1,129 @@
+#pragma once
+
+#include <QDialog>
+#include <QHash>
+#include <QPointer>
+#include <memory>
+
+#include "examroom/exam_clock.h"
+#include "examroom/exam_session.h"
+#include "store/connection.h"
+
+class QAbstractButton;
+class QLabel;
+class QProgressBar;
+class QScrollArea;
+
+namespace quorvex {
+class UserDialogs;
+}
+
+namespace quorvex::study {
+class PageView;
+}
+
+namespace quorvex::examroom {
+
+class CalculatorWindow;
+class DrawingNotice;
+class KeyAnswerFilter;
+class PaletteSquare;
+class RandomSource;
+
+// The exam room ("人机对话"), created anew for every exam. When first shown it describes the paper,
+// shows the drawing notice, draws a paper into sj, builds the palette and shows the first question;
+// then the candidate moves through the paper, answers (also with the letter keys), may use the
+// calculator and hands in for the score sheet. The work is done by ExamSession and PaperDrawer.
+class ExamRoom : public QDialog {
+    Q_OBJECT
+  public:
+    // The notice stays up this long before the paper is drawn.
+    static constexpr int kNoticeMs = 500;
+
+    // `programFolder` holds ty.html and Data/med.mdb; `titleLevelIndex` is the candidate screen's
+    // title level (1 describes a paper with single choice). Without a clock or a random source the room
+    // uses a 60-second timer and a generator seeded from the clock.
+    ExamRoom(const QString& programFolder, UserDialogs& dialogs, int titleLevelIndex,
+             QWidget* parent = nullptr, std::unique_ptr<ExamClock> clock = nullptr,
+             std::unique_ptr<RandomSource> random = nullptr);
+    ~ExamRoom() override;
+
+    study::PageView* pageView() const { return pageView_; }
+    const ExamSession* session() const { return session_.get(); }
+    PaletteSquare* paletteButton(const QString& name) const { return squares_.value(name); }
+    CalculatorWindow* calculator() const { return calculator_; }
+    bool keyFilterInstalled() const;
+    int minutesLeft() const { return countdown_.minutesLeft(); }
+    bool clockRunning() const { return clock_->isActive(); }
+
+  Q_SIGNALS:
+    // The first question is on screen (or the room is closing because the paper is empty).
+    void paperReady();
+    // A question was shown (also after the first).
+    void questionShown(const QString& tid);
+    void scoreSheetShown();
+
+  public Q_SLOTS:
+    void previousQuestion();
+    void nextQuestion();
+    void handIn();
+    void openCalculator();
+    void showHelp();
+    void done(int result) override;
+
+  protected:
+    void showEvent(QShowEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    QWidget* buildSiteBox();
+    QWidget* buildBottomBar();
+    QScrollArea* buildPaletteColumn();
+    void describePaper();
+    void drawPaper();
+    void buildPalette();
+    void paletteClicked(const QString& caption);
+    void carryOut(const ExamStep& step);
+    void applyPaints(const QVector<ButtonPaint>& paints);
+    void showQuestion(const PaperRow& row, ShowVariant variant);
+    void setAnswered(int answered);
+    void message(const QString& text, const QString& title = QString());
+    ScreenSnapshot readScreen();
+    void letterReleased(int qtKey);
+    void clockTicked();
+    void shutDown();
+
+    QString programFolder_;
+    UserDialogs& dialogs_;
+    int titleLevelIndex_;
+    store::Connection connection_;
+    std::unique_ptr<ExamClock> clock_;
+    std::unique_ptr<RandomSource> random_;
+    std::unique_ptr<ExamSession> session_;
+    std::unique_ptr<KeyAnswerFilter> keyFilter_;
+    Countdown countdown_;
+    int paperDrawn_ = 0;
+    bool shownOnce_ = false;
+    bool shutDown_ = false;
+
+    study::PageView* pageView_ = nullptr;
+    QWidget* paletteCanvas_ = nullptr;
+    QHash<QString, PaletteSquare*> squares_;
+    QLabel* legendBlue_ = nullptr;
+    QLabel* legendRed_ = nullptr;
+    QAbstractButton* previousButton_ = nullptr;
+    QAbstractButton* nextButton_ = nullptr;
+    QAbstractButton* calculatorButton_ = nullptr;
+    QAbstractButton* handInButton_ = nullptr;
+    QAbstractButton* helpButton_ = nullptr;
+    QLabel* minutesLabel_ = nullptr;
+    QProgressBar* progress_ = nullptr;
+    QLabel* answeredLabel_ = nullptr;
+    QLabel* paperSizeLabel_ = nullptr;
+    QPointer<DrawingNotice> notice_;
+    QPointer<CalculatorWindow> calculator_;
+};
+
+}  // namespace quorvex::examroom
