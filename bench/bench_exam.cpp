@@ -89,7 +89,7 @@ int main(int argc, char** argv) {
         connection.execute(QStringLiteral("update ts set txs='0' where rowid<>(select min(rowid) from ts)"));
         connection.close();
         quorvex::bench::ConsoleDialogs dialogs;
-        quorvex::examroom::ExamRoom room(folder, dialogs, 1, nullptr,
+        quorvex::examroom::ExamRoom room(folder, folder, dialogs, 1, nullptr,
                                          std::make_unique<quorvex::examroom::ManualExamClock>());
         QSignalSpy ready(&room, &quorvex::examroom::ExamRoom::paperReady);
         room.show();

@@ -49,18 +49,18 @@ QLabel* label(const QString& text, QWidget* parent, const QString& name = QStrin
 
 }  // namespace
 
-ExamRoom::ExamRoom(const QString& programFolder, UserDialogs& dialogs, int titleLevelIndex, QWidget* parent,
-                   std::unique_ptr<ExamClock> clock, std::unique_ptr<RandomSource> random)
+ExamRoom::ExamRoom(const QString& programFolder, const QString& dataFolder, UserDialogs& dialogs,
+                   int titleLevelIndex, QWidget* parent, std::unique_ptr<ExamClock> clock,
+                   std::unique_ptr<RandomSource> random)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       programFolder_(programFolder),
       dialogs_(dialogs),
       titleLevelIndex_(titleLevelIndex),
-      connection_(store::connectionStringFor(programFolder)),
+      connection_(store::connectionStringFor(dataFolder)),
       clock_(clock ? std::move(clock) : std::make_unique<TimerExamClock>()),
       random_(random ? std::move(random) : std::make_unique<SeededRandom>()) {
     setObjectName(QStringLiteral("ExamRoom"));
     setWindowTitle(QStringLiteral("人机对话"));
-    setWindowState(Qt::WindowMaximized);
     setMinimumSize(900, 600);
 
     pageView_ = new study::PageView(this);
@@ -215,6 +215,8 @@ void ExamRoom::showEvent(QShowEvent* event) {
         return;
     }
     shownOnce_ = true;
+    // A dialog shown by exec() comes up at its own size; the room fills the screen.
+    setWindowState(windowState() | Qt::WindowMaximized);
     clock_->start(Countdown::kTickMs);
     QTimer::singleShot(0, this, &ExamRoom::describePaper);
 }

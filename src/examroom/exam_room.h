@@ -7,6 +7,7 @@
 
 #include "examroom/exam_clock.h"
 #include "examroom/exam_session.h"
+#include "examroom/paper_walk.h"
 #include "store/connection.h"
 
 class QAbstractButton;
@@ -28,7 +29,6 @@ class CalculatorWindow;
 class DrawingNotice;
 class KeyAnswerFilter;
 class PaletteSquare;
-class RandomSource;
 
 // The exam room ("人机对话"), created anew for every exam. When first shown it describes the paper,
 // shows the drawing notice, draws a paper into sj, builds the palette and shows the first question;
@@ -40,11 +40,12 @@ class ExamRoom : public QDialog {
     // The notice stays up this long before the paper is drawn.
     static constexpr int kNoticeMs = 500;
 
-    // `programFolder` holds ty.html and Data/med.mdb; `titleLevelIndex` is the candidate screen's
-    // title level (1 describes a paper with single choice). Without a clock or a random source the room
-    // uses a 60-second timer and a generator seeded from the clock.
-    ExamRoom(const QString& programFolder, UserDialogs& dialogs, int titleLevelIndex,
-             QWidget* parent = nullptr, std::unique_ptr<ExamClock> clock = nullptr,
+    // `programFolder` holds ty.html and the pictures, `dataFolder` the bank (Data/med.mdb); both end with a
+    // separator. `titleLevelIndex` is the candidate screen's title level (1 describes a paper with single
+    // choice). Without a clock or a random source the room uses a 60-second timer and a generator seeded
+    // from the clock.
+    ExamRoom(const QString& programFolder, const QString& dataFolder, UserDialogs& dialogs,
+             int titleLevelIndex, QWidget* parent = nullptr, std::unique_ptr<ExamClock> clock = nullptr,
              std::unique_ptr<RandomSource> random = nullptr);
     ~ExamRoom() override;
 

@@ -62,7 +62,8 @@ struct Room {
     explicit Room(const QByteArray& bank, int titleLevel = 1) : folder(bank) {
         auto manual = std::make_unique<ManualExamClock>();
         clock = manual.get();
-        window = std::make_unique<ExamRoom>(folder.path(), dialogs, titleLevel, nullptr, std::move(manual),
+        window = std::make_unique<ExamRoom>(folder.path(), folder.path(), dialogs, titleLevel, nullptr,
+                                            std::move(manual),
                                             std::make_unique<quorvex::examroom::SeededRandom>(20240601));
     }
 
