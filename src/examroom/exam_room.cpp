@@ -413,6 +413,10 @@ void ExamRoom::showHelp() {
     message(QStringLiteral("该功能完善中！！"));
 }
 
+CalculatorWindow* ExamRoom::calculator() const {
+    return calculator_;
+}
+
 bool ExamRoom::keyFilterInstalled() const {
     return keyFilter_->isInstalled();
 }

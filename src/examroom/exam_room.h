@@ -52,7 +52,8 @@ class ExamRoom : public QDialog {
     study::PageView* pageView() const { return pageView_; }
     const ExamSession* session() const { return session_.get(); }
     PaletteSquare* paletteButton(const QString& name) const { return squares_.value(name); }
-    CalculatorWindow* calculator() const { return calculator_; }
+    // The calculator window while it is open.
+    CalculatorWindow* calculator() const;
     bool keyFilterInstalled() const;
     int minutesLeft() const { return countdown_.minutesLeft(); }
     bool clockRunning() const { return clock_->isActive(); }

@@ -136,8 +136,10 @@ void ExamSession::storeCurrentAnswer(const ScreenSnapshot& screen, ExamStep& ste
             connection_.execute(QStringLiteral("update sj set tjda=? where tid=?"), {answer, row.tid});
         }
     }
+    // Not on screen: the colour tells what is stored.
+    const bool answered = shown ? !answer.isEmpty() : !row.tjda.isEmpty();
     step.paints.append(
-        {paletteButtonName(row.tid), answer.isEmpty() ? ButtonColour::ActiveBorder : ButtonColour::Blue});
+        {paletteButtonName(row.tid), answered ? ButtonColour::Blue : ButtonColour::ActiveBorder});
 }
 
 ExamStep ExamSession::next(const ScreenSnapshot& screen) {
