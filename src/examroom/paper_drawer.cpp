@@ -74,13 +74,15 @@ QVector<PaperRow> PaperDrawer::draw(const PaperCounts& counts) {
 }
 
 void PaperDrawer::relabelBank() {
-    // One statement per paper type; questions of other groups keep their lx.
+    // One statement per paper type; questions of other groups keep their lx. Rows that already hold the
+    // code are left alone, so after the first exam only the letters of the last matching groups are
+    // written again.
     for (PaperType type : kPaperTypes) {
         connection_.execute(
-            QStringLiteral(
-                "update question set lx=? where readtextid in (select id from readtext where qtypeid in (") +
+            QStringLiteral("update question set lx=? where ifnull(lx,'')<>? and readtextid in "
+                           "(select id from readtext where qtypeid in (") +
                 groupTypeList(type) + QStringLiteral("))"),
-            {paperTypeCode(type)});
+            {paperTypeCode(type), paperTypeCode(type)});
     }
 }
 
