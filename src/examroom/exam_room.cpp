@@ -14,6 +14,7 @@
 
 #include "examroom/calculator_window.h"
 #include "examroom/drawing_notice.h"
+#include "examroom/exam_history.h"
 #include "examroom/key_answer.h"
 #include "examroom/key_answer_filter.h"
 #include "examroom/palette_layout.h"
@@ -218,6 +219,7 @@ void ExamRoom::showEvent(QShowEvent* event) {
     // A dialog shown by exec() comes up at its own size; the room fills the screen.
     setWindowState(windowState() | Qt::WindowMaximized);
     clock_->start(Countdown::kTickMs);
+    startedAt_ = QDateTime::currentDateTime();
     QTimer::singleShot(0, this, &ExamRoom::describePaper);
 }
 
@@ -245,7 +247,8 @@ void ExamRoom::drawPaper() {
     QString failure;
     try {
         PaperDrawer drawer(connection_, *random_);
-        paper = drawer.draw(drawer.readCounts());
+        countsSet_ = drawer.readCounts();
+        paper = drawer.draw(countsSet_);
     } catch (const store::StoreError& error) {
         failure = error.message();
     }
@@ -395,7 +398,26 @@ void ExamRoom::handIn() {
     pageView_->loadPageFile(programFolder_ + QStringLiteral("ty.html"));
     pageView_->appendFragment(result.scoreSheet);
     pageView_->flush();
+    if (result.tally) {
+        recordInHistory(*result.tally);
+    }
     Q_EMIT scoreSheetShown();
+}
+
+void ExamRoom::recordInHistory(const PaperTally& tally) {
+    const stats::ExamPaperRecord record = examPaperRecord(startedAt_, QDateTime::currentDateTime(),
+                                                          countdown_.minutesLeft(), countsSet_, tally);
+    QString failure;
+    try {
+        stats::recordExamPaper(connection_, record);
+    } catch (const store::StoreError& error) {
+        failure = error.message();
+    }
+    connection_.close();
+    // The paper is graded and on screen either way; only the history misses it.
+    if (!failure.isEmpty()) {
+        message(QStringLiteral("本次考试成绩未能记入学习统计：") + failure);
+    }
 }
 
 void ExamRoom::openCalculator() {

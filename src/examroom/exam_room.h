@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QDialog>
 #include <QHash>
 #include <QPointer>
@@ -7,6 +8,7 @@
 
 #include "examroom/exam_clock.h"
 #include "examroom/exam_session.h"
+#include "examroom/paper_drawer.h"
 #include "examroom/paper_walk.h"
 #include "store/connection.h"
 
@@ -94,6 +96,8 @@ class ExamRoom : public QDialog {
     void message(const QString& text, const QString& title = QString());
     ScreenSnapshot readScreen();
     void letterReleased(int qtKey);
+    // Keeps the handed-in paper in the history; a failure is told and changes nothing on screen.
+    void recordInHistory(const PaperTally& tally);
     void clockTicked();
     void shutDown();
 
@@ -104,6 +108,8 @@ class ExamRoom : public QDialog {
     std::unique_ptr<ExamClock> clock_;
     std::unique_ptr<RandomSource> random_;
     std::unique_ptr<ExamSession> session_;
+    PaperCounts countsSet_{};
+    QDateTime startedAt_;
     std::unique_ptr<KeyAnswerFilter> keyFilter_;
     Countdown countdown_;
     int paperDrawn_ = 0;

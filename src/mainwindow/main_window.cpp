@@ -30,6 +30,7 @@
 
 #include "examroom/candidate_screen.h"
 #include "examroom/exam_entry.h"
+#include "examroom/exam_room.h"
 #include "examroom/exam_settings_dialog.h"
 #include "examroom/sign_in_screen.h"
 #include "maintenance/backup_dialog.h"
@@ -127,12 +128,10 @@ MainWindow::MainWindow(const QString& programFolder, const QString& dataFolder, 
 
     wrongBankManager_ = new practice::WrongBankManager(dataFolder_, dialogs_, this);
     examSettingsDialog_ = new examroom::ExamSettingsDialog(dataFolder_, dialogs_, this);
-    // Until the exam room is built, an empty room of that name stands in; closing it ends the exam.
-    const examroom::ExamRoomFactory makeExamRoom = [](QWidget* roomParent, int) {
-        auto room = std::make_unique<QDialog>(roomParent);
-        room->setObjectName(QStringLiteral("ExamRoom"));
-        room->setWindowTitle(QStringLiteral("人机对话"));
-        return room;
+    // "开始考试" makes a fresh room each time; closing it ends the exam.
+    const examroom::ExamRoomFactory makeExamRoom = [this](QWidget* roomParent, int titleLevelIndex) {
+        return std::make_unique<examroom::ExamRoom>(programFolder_, dataFolder_, dialogs_, titleLevelIndex,
+                                                    roomParent);
     };
     candidateScreen_ =
         new examroom::CandidateScreen(programFolder_, dataFolder_, dialogs_, makeExamRoom, this);

@@ -13,6 +13,7 @@
 #include "exam_settings_rows.h"
 #include "examroom/candidate_screen.h"
 #include "examroom/exam_settings_dialog.h"
+#include "examroom/paper.h"
 #include "examroom/screen_centring.h"
 #include "examroom/sign_in_screen.h"
 #include "mainwindow/main_window.h"
@@ -464,7 +465,11 @@ class TestExamEntry : public QObject {
         QCOMPARE(window.state().pageReady, 1);
         QCOMPARE(window.pageView()->runScript(QStringLiteral("document.body.getAttribute('data-mark')")),
                  QVariant(QStringLiteral("kept")));
-        QVERIFY(dialogs.entries.isEmpty());
+        // The room said which paper it draws, and nothing else was said on the way.
+        const QStringList said = enter ? QStringList{quorvex::examroom::paperDescription(
+                                             window.candidateScreen()->titleLevelIndex())}
+                                       : QStringList{};
+        QCOMPARE(dialogs.texts(), said);
     }
 };
 

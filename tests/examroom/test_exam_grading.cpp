@@ -3,6 +3,7 @@
 #include <QtTest>
 
 #include "examroom/exam_clock.h"
+#include "examroom/exam_history.h"
 #include "examroom/paper_grading.h"
 #include "examroom/question_markup.h"
 
@@ -60,6 +61,8 @@ class TestExamGrading : public QObject {
     void scoreSheet_data();
     void scoreSheet();
     void clockCountsDownAndStopsAtZero();
+    void historyRecord_data();
+    void historyRecord();
 };
 
 void TestExamGrading::gradesEveryRow_data() {
@@ -189,6 +192,28 @@ void TestExamGrading::clockCountsDownAndStopsAtZero() {
     QVERIFY(!clock.isActive());
     clock.tick();
     QCOMPARE(countdown.minutesLeft(), 0);
+}
+
+// What the history keeps of a paper: minutes used from the minutes left, the figures per type.
+void TestExamGrading::historyRecord_data() {
+    QTest::addColumn<int>("minutesLeft");
+    QTest::addColumn<int>("minutesUsed");
+    QTest::newRow("handed in at once") << 90 << 0;
+    QTest::newRow("mid-way") << 37 << 53;
+    QTest::newRow("the clock ran out") << 0 << 90;
+}
+void TestExamGrading::historyRecord() {
+    QFETCH(int, minutesLeft);
+    QFETCH(int, minutesUsed);
+    const QDateTime start(QDate(2026, 5, 1), QTime(9, 0));
+    const quorvex::examroom::PaperTally tally{{{3, 1}, {0, 2}, {0, 0}, {4, 4}}};
+    const auto record = quorvex::examroom::examPaperRecord(start, start.addSecs(60 * minutesUsed),
+                                                           minutesLeft, {30, 10, 0, 2}, tally);
+    QCOMPARE(record.minutesUsed, minutesUsed);
+    QCOMPARE(record.startedAt, start);
+    QCOMPARE(record.countsSet, (std::array<int, 4>{30, 10, 0, 2}));
+    QCOMPARE(record.questions, (std::array<int, 4>{4, 2, 0, 8}));
+    QCOMPARE(record.correct, (std::array<int, 4>{3, 0, 0, 4}));
 }
 
 QTEST_GUILESS_MAIN(TestExamGrading)
