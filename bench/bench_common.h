@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "mainwindow/user_dialogs.h"
+#include "common/user_dialogs.h"
 
 namespace quorvex::bench {
 

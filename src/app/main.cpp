@@ -5,11 +5,11 @@
 #include <exception>
 #include <memory>
 
+#include "common/user_dialogs.h"
 #include "mainwindow/data_location.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/main_window_texts.h"
 #include "mainwindow/program_translations.h"
-#include "mainwindow/user_dialogs.h"
 #include "study/page_view.h"
 
 namespace {

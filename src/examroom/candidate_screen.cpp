@@ -6,9 +6,9 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "common/picture_button.h"
+#include "common/user_dialogs.h"
 #include "examroom/exam_counts.h"
-#include "mainwindow/picture_button.h"
-#include "mainwindow/user_dialogs.h"
 #include "store/store_error.h"
 
 namespace quorvex::examroom {
@@ -98,20 +98,19 @@ CandidateScreen::CandidateScreen(const QString& programFolder, const QString& da
     selector->hide();
 
     const QString pictures = pictureFolder();
-    auto* demoButton =
-        new mainwindow::PictureButton(pictures, QStringLiteral("gksp-1.png"), QStringLiteral("gksp-2.png"),
-                                      QStringLiteral("gksp-3.png"), QStringLiteral("观看演示"), this);
+    auto* demoButton = new PictureButton(pictures, QStringLiteral("gksp-1.png"), QStringLiteral("gksp-2.png"),
+                                         QStringLiteral("gksp-3.png"), QStringLiteral("观看演示"), this);
     demoButton->setObjectName(kDemoButton);
     demoButton->hide();
     auto* againButton =
-        new mainwindow::PictureButton(pictures, QStringLiteral("cxdl-1.png"), QStringLiteral("cxdl-2.png"),
-                                      QStringLiteral("cxdl-3.png"), QStringLiteral("重新登录"), this);
+        new PictureButton(pictures, QStringLiteral("cxdl-1.png"), QStringLiteral("cxdl-2.png"),
+                          QStringLiteral("cxdl-3.png"), QStringLiteral("重新登录"), this);
     againButton->setObjectName(kSignInAgainButton);
     auto* startButton =
-        new mainwindow::PictureButton(pictures, QStringLiteral("ksks-1.png"), QStringLiteral("ksks-2.png"),
-                                      QStringLiteral("ksks-3.png"), QStringLiteral("开始考试"), this);
+        new PictureButton(pictures, QStringLiteral("ksks-1.png"), QStringLiteral("ksks-2.png"),
+                          QStringLiteral("ksks-3.png"), QStringLiteral("开始考试"), this);
     startButton->setObjectName(kStartButton);
-    for (mainwindow::PictureButton* button : {demoButton, againButton, startButton}) {
+    for (PictureButton* button : {demoButton, againButton, startButton}) {
         button->setCursor(Qt::PointingHandCursor);
         button->setGeometry(QRect(QPoint(0, kButtonsTop), button->sizeHint()));
     }

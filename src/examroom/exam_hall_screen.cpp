@@ -6,7 +6,7 @@
 #include <QPixmap>
 #include <QScreen>
 
-#include "mainwindow/picture_button.h"
+#include "common/picture_button.h"
 
 namespace quorvex::examroom {
 
@@ -21,7 +21,7 @@ const QColor kHallColour(0x17, 0x5f, 0x96);
 ExamHallScreen::ExamHallScreen(const QString& programFolder, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint),
       pictureFolder_(programFolder + QStringLiteral("tp/")),
-      background_(mainwindow::PictureCache::instance().picture(pictureFolder_ + kBackgroundFile)) {
+      background_(PictureCache::instance().picture(pictureFolder_ + kBackgroundFile)) {
     setModal(true);
     setWindowState(Qt::WindowMaximized);
     QFont screenFont = font();
@@ -33,7 +33,7 @@ QLabel* ExamHallScreen::addPicture(const QString& objectName, const QString& fil
                                    QSize fallbackSize) {
     auto* label = new QLabel(this);
     label->setObjectName(objectName);
-    const QImage picture = mainwindow::PictureCache::instance().picture(pictureFolder_ + fileName);
+    const QImage picture = PictureCache::instance().picture(pictureFolder_ + fileName);
     if (picture.isNull()) {
         label->setStyleSheet(QStringLiteral("background: rgba(255, 255, 255, 220); border-radius: 10px;"));
         label->setFixedSize(fallbackSize);

@@ -12,6 +12,8 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "common/picture_button.h"
+#include "common/user_dialogs.h"
 #include "examroom/calculator_window.h"
 #include "examroom/drawing_notice.h"
 #include "examroom/exam_history.h"
@@ -22,8 +24,6 @@
 #include "examroom/paper_drawer.h"
 #include "examroom/paper_walk.h"
 #include "examroom/question_markup.h"
-#include "mainwindow/picture_button.h"
-#include "mainwindow/user_dialogs.h"
 #include "store/store_error.h"
 #include "study/page_view.h"
 
@@ -112,9 +112,9 @@ QWidget* ExamRoom::buildBottomBar() {
     const QString pictures = programFolder_ + QStringLiteral("tp");
     const auto pictureButton = [&](const char* stem, const QString& text, const QString& name, int x) {
         const QString base = QString::fromLatin1(stem);
-        auto* button = new mainwindow::PictureButton(pictures, base + QStringLiteral("-1.bmp"),
-                                                     base + QStringLiteral("-2.bmp"),
-                                                     base + QStringLiteral("-3.bmp"), text, buttons);
+        auto* button =
+            new PictureButton(pictures, base + QStringLiteral("-1.bmp"), base + QStringLiteral("-2.bmp"),
+                              base + QStringLiteral("-3.bmp"), text, buttons);
         button->setObjectName(name);
         button->setGeometry(x, 8, 113, 45);
         return button;

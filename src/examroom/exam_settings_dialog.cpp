@@ -9,7 +9,7 @@
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
-#include "mainwindow/user_dialogs.h"
+#include "common/user_dialogs.h"
 #include "store/store_error.h"
 
 namespace quorvex::examroom {

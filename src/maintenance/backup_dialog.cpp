@@ -6,9 +6,9 @@
 #include <QLocale>
 #include <QPushButton>
 
+#include "common/user_dialogs.h"
 #include "maintenance/database_copy.h"
 #include "maintenance/maintenance_texts.h"
-#include "mainwindow/user_dialogs.h"
 #include "store/connection.h"
 
 namespace quorvex::maintenance {

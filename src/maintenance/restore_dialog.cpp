@@ -8,9 +8,9 @@
 #include <QThread>
 #include <exception>
 
+#include "common/user_dialogs.h"
 #include "maintenance/database_copy.h"
 #include "maintenance/maintenance_texts.h"
-#include "mainwindow/user_dialogs.h"
 #include "store/connection.h"
 #include "store/query.h"
 

@@ -28,6 +28,8 @@
 #include <QWindow>
 #include <exception>
 
+#include "common/picture_button.h"
+#include "common/user_dialogs.h"
 #include "examroom/candidate_screen.h"
 #include "examroom/exam_entry.h"
 #include "examroom/exam_room.h"
@@ -37,10 +39,8 @@
 #include "maintenance/restore_dialog.h"
 #include "maintenance/work_file.h"
 #include "mainwindow/main_window_texts.h"
-#include "mainwindow/picture_button.h"
 #include "mainwindow/title_bar.h"
 #include "mainwindow/update_check.h"
-#include "mainwindow/user_dialogs.h"
 #include "mainwindow/version_check.h"
 #include "practice/page_grader.h"  // grading
 #include "practice/result_report.h"

@@ -13,15 +13,15 @@
 #include <QUrl>
 #include <QWindow>
 
+#include "common/picture_button.h"
+#include "common/user_dialogs.h"
 #include "examroom/exam_entry.h"
 #include "maintenance/backup_dialog.h"
 #include "maintenance/restore_dialog.h"
 #include "mainwindow/help_location.h"
 #include "mainwindow/main_window.h"
-#include "mainwindow/picture_button.h"
 #include "mainwindow/title_bar.h"
 #include "mainwindow/update_check.h"
-#include "mainwindow/user_dialogs.h"
 #include "study/page_view.h"
 
 namespace quorvex::mainwindow {

@@ -8,7 +8,7 @@
 #include <QPainter>
 #include <QWindow>
 
-#include "mainwindow/picture_button.h"
+#include "common/picture_button.h"
 
 namespace quorvex::mainwindow {
 

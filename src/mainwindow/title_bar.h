@@ -5,9 +5,11 @@
 
 class QLabel;
 
-namespace quorvex::mainwindow {
-
+namespace quorvex {
 class PictureButton;
+}
+
+namespace quorvex::mainwindow {
 
 // The title bar of the frameless main window: its background picture, the title label and the
 // minimize, maximize, restore and close pictures. Dragging the bar's surface moves the window through

@@ -11,7 +11,7 @@
 #include <QWidget>
 #include <exception>
 
-#include "mainwindow/user_dialogs.h"
+#include "common/user_dialogs.h"
 #include "mainwindow/version_check.h"
 
 namespace quorvex::mainwindow {

@@ -4,8 +4,8 @@
 #include <QTreeWidget>
 #include <exception>
 
+#include "common/user_dialogs.h"
 #include "mainwindow/main_window.h"
-#include "mainwindow/user_dialogs.h"
 #include "practice/grading.h"
 #include "practice/grading_history.h"
 #include "practice/grading_store.h"

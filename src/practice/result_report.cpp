@@ -4,8 +4,8 @@
 #include <exception>
 #include <stdexcept>
 
+#include "common/user_dialogs.h"
 #include "mainwindow/main_window.h"
-#include "mainwindow/user_dialogs.h"
 #include "practice/grading_store.h"
 #include "practice/result_window.h"
 #include "practice/score_sheet.h"

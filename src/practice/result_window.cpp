@@ -5,7 +5,7 @@
 #include <QScreen>
 #include <QShowEvent>
 
-#include "mainwindow/picture_button.h"
+#include "common/picture_button.h"
 #include "study/page_view.h"
 
 namespace quorvex::practice {
@@ -44,18 +44,18 @@ ResultWindow::ResultWindow(const QString& programFolder, QWidget* parent)
     pageView_->setContentRoot(programFolder);
     pageView_->setCursor(Qt::PointingHandCursor);
 
-    auto* button = new mainwindow::PictureButton(programFolder + QStringLiteral("tp"),
-                                                 QStringLiteral("gb-1.bmp"), QStringLiteral("gb-2.bmp"),
-                                                 QStringLiteral("gb-3.bmp"), QStringLiteral("关闭"), this);
+    auto* button = new PictureButton(programFolder + QStringLiteral("tp"), QStringLiteral("gb-1.bmp"),
+                                     QStringLiteral("gb-2.bmp"), QStringLiteral("gb-3.bmp"),
+                                     QStringLiteral("关闭"), this);
     button->setObjectName(QStringLiteral("closeResultButton"));
     button->setCursor(Qt::PointingHandCursor);
     closeButton_ = button;
     setPageHeight(kHeight - kStripHeight);
     connect(button, &QAbstractButton::clicked, this, &QDialog::reject);
 
-    auto* statistics = new mainwindow::PictureButton(
-        programFolder + QStringLiteral("tp"), QStringLiteral("xxtj-1.bmp"), QStringLiteral("xxtj-2.bmp"),
-        QStringLiteral("xxtj-3.bmp"), QStringLiteral("学习统计"), this);
+    auto* statistics = new PictureButton(programFolder + QStringLiteral("tp"), QStringLiteral("xxtj-1.bmp"),
+                                         QStringLiteral("xxtj-2.bmp"), QStringLiteral("xxtj-3.bmp"),
+                                         QStringLiteral("学习统计"), this);
     statistics->setObjectName(QStringLiteral("resultStatisticsButton"));
     statistics->setCursor(Qt::PointingHandCursor);
     statisticsButton_ = statistics;

@@ -7,7 +7,7 @@
 #include <QVBoxLayout>
 #include <exception>
 
-#include "mainwindow/user_dialogs.h"
+#include "common/user_dialogs.h"
 #include "store/connection.h"
 #include "store/query.h"
 

@@ -22,7 +22,7 @@
 #include <algorithm>
 #include <exception>
 
-#include "mainwindow/user_dialogs.h"
+#include "common/user_dialogs.h"
 #include "stats/exam_history_csv.h"
 #include "stats/statistics_charts.h"
 #include "store/connection.h"

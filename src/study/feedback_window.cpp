@@ -17,7 +17,7 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-#include "mainwindow/user_dialogs.h"
+#include "common/user_dialogs.h"
 #include "study/feedback_sender.h"
 #include "study/feedback_settings.h"
 #include "study/page_markup.h"

@@ -3,8 +3,8 @@
 #include <QAbstractButton>
 #include <exception>
 
+#include "common/user_dialogs.h"
 #include "mainwindow/main_window.h"
-#include "mainwindow/user_dialogs.h"
 #include "study/feedback_window.h"
 #include "study/page_command.h"
 #include "study/page_markup.h"

@@ -10,10 +10,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "mainwindow/picture_button.h"
+#include "common/picture_button.h"
 
-using quorvex::mainwindow::PictureButton;
-using quorvex::mainwindow::PictureCache;
+using quorvex::PictureButton;
+using quorvex::PictureCache;
 using State = PictureButton::State;
 
 Q_DECLARE_METATYPE(PictureButton::State)

@@ -10,6 +10,7 @@
 #include <QtTest>
 #include <memory>
 
+#include "common/picture_button.h"
 #include "exam_settings_rows.h"
 #include "examroom/candidate_screen.h"
 #include "examroom/exam_settings_dialog.h"
@@ -17,17 +18,16 @@
 #include "examroom/screen_centring.h"
 #include "examroom/sign_in_screen.h"
 #include "mainwindow/main_window.h"
-#include "mainwindow/picture_button.h"
 #include "modal_script.h"
 #include "scripted_dialogs.h"
 #include "study/page_view.h"
 #include "test_program_folder.h"
 
+using quorvex::PictureButton;
 using quorvex::examroom::CandidateScreen;
 using quorvex::examroom::ExamHallScreen;
 using quorvex::examroom::SignInScreen;
 using quorvex::mainwindow::MainWindow;
-using quorvex::mainwindow::PictureButton;
 using quorvex::testing::ModalScript;
 using quorvex::testing::ScriptedDialogs;
 using quorvex::testing::setSettingsRows;

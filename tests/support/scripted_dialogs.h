@@ -5,7 +5,7 @@
 #include <QStringList>
 #include <QVector>
 
-#include "mainwindow/user_dialogs.h"
+#include "common/user_dialogs.h"
 
 namespace quorvex::testing {
 

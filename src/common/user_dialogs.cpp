@@ -1,4 +1,4 @@
-#include "user_dialogs.h"
+#include "common/user_dialogs.h"
 
 #include <QCoreApplication>
 #include <QFileDialog>

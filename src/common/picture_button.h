@@ -5,7 +5,7 @@
 #include <QImage>
 #include <QString>
 
-namespace quorvex::mainwindow {
+namespace quorvex {
 
 // The button pictures of the process, each file read from disk once and then shared. A file that
 // is missing or unreadable is remembered as a null image, so it is not looked for again either.
@@ -68,4 +68,4 @@ class PictureButton : public QAbstractButton {
     bool hovered_ = false;
 };
 
-}  // namespace quorvex::mainwindow
+}  // namespace quorvex

@@ -1,4 +1,4 @@
-#include "picture_button.h"
+#include "common/picture_button.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -6,7 +6,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
-namespace quorvex::mainwindow {
+namespace quorvex {
 
 PictureCache& PictureCache::instance() {
     static PictureCache cache;
@@ -150,4 +150,4 @@ void PictureButton::hideEvent(QHideEvent* event) {
     QAbstractButton::hideEvent(event);
 }
 
-}  // namespace quorvex::mainwindow
+}  // namespace quorvex
