@@ -45,7 +45,7 @@
 #include "practice/page_grader.h"  // grading
 #include "practice/result_report.h"
 #include "practice/wrong_bank_manager.h"
-#include "study/chapter_page_builder.h"
+#include "study/chapter_pages.h"
 #include "study/page_commands.h"  // page commands
 #include "study/page_view.h"
 #include "study/study_view.h"
@@ -154,13 +154,18 @@ MainWindow::MainWindow(const QString& programFolder, const QString& dataFolder, 
         }
     });
 
+    chapterPages_ =
+        std::make_unique<study::ChapterPages>(*pageView_, connection_, state_, programFolder_, *this);
+
     // ---- page commands and error feedback (study/page_commands.*) ----
-    pageCommands_ = new study::PageCommands(*this);
+    pageCommands_ =
+        new study::PageCommands(connection_, *pageView_, dialogs_, state_, programFolder_, *this, *this);
     pageView_->setNavigationHandler([this](const QString& url) { return handlePageCommand(url); });
     // ---- end page commands ----
 
     // ---- grading and the result report (practice/page_grader.*) ----
-    pageGrader_ = new practice::PageGrader(*this, this);
+    pageGrader_ = new practice::PageGrader(connection_, *pageView_, dialogs_, state_, programFolder_, *this,
+                                           *pageCommands_, *this, this);
     // The hand-in lasts until its report has closed: nothing else touches the page meanwhile.
     connect(&pageGrader_->report(), &practice::ResultReport::finished, actions_, &PageActionQueue::resume);
     connect(gradeButton_, &QAbstractButton::clicked, this, &MainWindow::gradePage);  // shares the handler
@@ -648,30 +653,33 @@ void MainWindow::openChapterNow(QTreeWidgetItem* node) {
         showPageNodeInTree();
         return;
     }
-    state_.pageReady = 0;
-    showPageButtons(false, {"hideAnswersButton"});
-    showPageButtons(true, {"showAnswersButton"});
-    state_.typeCode8HeadingShown = 0;
-    state_.questionNo = 1;
-    state_.groupFirstNo = 0;
-    state_.typeCode9HeadingShown = 0;
+    std::optional<int> chapterTreeId;
     if (leaf && level == 2 && index >= 0) {
-        buildingPage_ = true;
         pageNode_ = index;
-        study::PageNumbering numbering;
-        study::ChapterPageBuilder builder(*pageView_, connection_, programFolder_);
-        const QString treeId =
-            builder.build(state_.nodeTreeIds.value(index), study::viewForCaption(viewCaption_), numbering);
-        if (!treeId.isEmpty()) {
-            state_.currentTreeId = treeId;
-        }
-        state_.questionNo = numbering.questionNo;
-        state_.groupFirstNo = numbering.groupFirstNo;
-        state_.typeCode8HeadingShown = numbering.typeCode8HeadingShown;
-        state_.typeCode9HeadingShown = numbering.typeCode9HeadingShown;
-        buildingPage_ = false;
+        chapterTreeId = state_.nodeTreeIds.value(index);
     }
-    state_.pageReady = 1;
+    chapterPages_->open(chapterTreeId, study::viewForCaption(viewCaption_));
+}
+
+bool MainWindow::isBuildingPage() const {
+    return chapterPages_->isBuilding();
+}
+
+void MainWindow::reopenChapterOnScreen() {
+    // The chapter on screen, whatever the tree has highlighted since.
+    QTreeWidgetItem* node = pageNode();
+    openChapter(node != nullptr ? node : tree_->currentItem());
+}
+
+void MainWindow::setPageButtonVisible(PageButton button, bool visible) {
+    switch (button) {
+        case PageButton::ShowAnswers:
+            showPageButtons(visible, {"showAnswersButton"});
+            break;
+        case PageButton::HideAnswers:
+            showPageButtons(visible, {"hideAnswersButton"});
+            break;
+    }
 }
 
 bool MainWindow::submit(std::function<void()> action, PageActionQueue::Kind kind) {

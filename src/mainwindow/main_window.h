@@ -9,8 +9,9 @@
 #include <memory>
 #include <optional>
 
+#include "common/page_host.h"
+#include "common/page_state.h"
 #include "mainwindow/chapter_tree.h"
-#include "mainwindow/main_window_state.h"
 #include "mainwindow/page_action_queue.h"
 #include "mainwindow/startup_info.h"
 #include "store/connection.h"
@@ -29,6 +30,7 @@ class UserDialogs;
 }
 
 namespace quorvex::study {
+class ChapterPages;
 class PageView;
 class PageCommands;  // page commands
 }  // namespace quorvex::study
@@ -60,7 +62,10 @@ class UpdateChecker;
 // when created, builds the chapter tree when shown and opens the first chapter when activated.
 //
 // The window's connection to the bank is opened for each piece of work and closed after it.
-class MainWindow : public QMainWindow {
+//
+// The features on the question page (chapter pages, page commands, grading and its report) are made here
+// with what they use and ask the window for the rest through PageHost.
+class MainWindow : public QMainWindow, public PageHost {
     Q_OBJECT
   public:
     // `programFolder` ends with "/"; every file the window uses is addressed from it.
@@ -80,9 +85,9 @@ class MainWindow : public QMainWindow {
     // The hidden grading button; its x is what layoutStamp is taken from.
     QPushButton* gradeButton() const { return gradeButton_; }
 
-    // Shared state (page commands, grading and the chrome change it through here).
-    MainWindowState& state() { return state_; }
-    const MainWindowState& state() const { return state_; }
+    // Shared state of the question page (the features on it are made with it; tests read it here).
+    PageState& state() { return state_; }
+    const PageState& state() const { return state_; }
 
     // kemu.mz of the bank's subject; empty when the bank could not be read.
     const QString& subjectCode() const { return subjectCode_; }
@@ -95,8 +100,8 @@ class MainWindow : public QMainWindow {
     // The current view is the caption of the panel above the tree, compared exactly ("收 藏 试 题",
     // "错 题 题 库", anything else the exercise view). It starts as "高 级 试 题" while the visible
     // title shows "习 题 集".
-    const QString& viewCaption() const { return viewCaption_; }
-    QString visibleViewTitle() const;
+    QString viewCaption() const override { return viewCaption_; }
+    QString visibleViewTitle() const override;
     // What a view switch does: the same text into the caption and the visible title.
     void setViewTitle(const QString& caption);
 
@@ -201,7 +206,7 @@ class MainWindow : public QMainWindow {
     maintenance::RestoreDialog* restoreDialog() const { return restoreDialog_; }
 
     // True while a chapter page is being built.
-    bool isBuildingPage() const { return buildingPage_; }
+    bool isBuildingPage() const override;
     // True while an action on the page runs, waits (the hand-in: until its report has closed) or is queued.
     bool isPageBusy() const { return actions_->isBusy() || actions_->pendingCount() > 0; }
     // The chapter node whose page is on screen (or being built); nullptr before the first page and after
@@ -241,7 +246,10 @@ class MainWindow : public QMainWindow {
     void setTitleText(const QString& text);
     void addNode(const TreeRow& row);
     void noteFocusWindow(QWindow* window);
-    void switchView(const QString& caption);
+    // PageHost: what the features on the page ask of the window.
+    void switchView(const QString& caption) override;
+    void reopenChapterOnScreen() override;
+    void setPageButtonVisible(PageButton button, bool visible) override;
     // Runs `action` now, or queues it behind the action on the page that runs.
     bool submit(std::function<void()> action, PageActionQueue::Kind kind = PageActionQueue::Kind::Other);
     void openChapterNow(QTreeWidgetItem* node);
@@ -253,7 +261,7 @@ class MainWindow : public QMainWindow {
     QString dataFolder_;
     UserDialogs& dialogs_;
     store::Connection connection_;
-    MainWindowState state_;
+    PageState state_;
     QString subjectCode_;
     QString updateIniUrl_;
     std::optional<StartupFailure> startupFailure_;
@@ -266,7 +274,6 @@ class MainWindow : public QMainWindow {
 
     // An unreadable bank is reported once, at start; tree builds on it stay quiet until one succeeds.
     bool bankUnreadable_ = false;
-    bool buildingPage_ = false;
     PageActionQueue* actions_ = nullptr;
     // Absolute index of the node whose page is on screen; -1 when none is.
     int pageNode_ = -1;
@@ -276,6 +283,7 @@ class MainWindow : public QMainWindow {
     QPoint pressPosition_;
     bool pressed_ = false;
     practice::WrongBankManager* wrongBankManager_ = nullptr;
+    std::unique_ptr<study::ChapterPages> chapterPages_;
     study::PageCommands* pageCommands_ = nullptr;  // page commands
     practice::PageGrader* pageGrader_ = nullptr;   // grading
     examroom::ExamSettingsDialog* examSettingsDialog_ = nullptr;

@@ -1,11 +1,10 @@
 #include "practice/page_grader.h"
 
-#include <QAbstractButton>
-#include <QTreeWidget>
 #include <exception>
 
+#include "common/page_host.h"
+#include "common/page_state.h"
 #include "common/user_dialogs.h"
-#include "mainwindow/main_window.h"
 #include "practice/grading.h"
 #include "practice/grading_history.h"
 #include "practice/grading_store.h"
@@ -27,20 +26,23 @@ PageSnapshot toSnapshot(const QHash<QString, study::ControlState>& controls) {
     return snapshot;
 }
 
-void setButtonVisible(mainwindow::MainWindow& window, const char* name, bool visible) {
-    if (auto* button = window.findChild<QAbstractButton*>(QString::fromLatin1(name))) {
-        button->setVisible(visible);
-    }
-}
-
 }  // namespace
 
-PageGrader::PageGrader(mainwindow::MainWindow& window, QObject* parent)
-    : QObject(parent), window_(window), report_(new ResultReport(window, this)) {
+PageGrader::PageGrader(store::Connection& connection, study::PageView& pageView, UserDialogs& dialogs,
+                       PageState& state, const QString& programFolder, PageHost& host,
+                       study::PageCommands& commands, QWidget& window, QObject* parent)
+    : QObject(parent),
+      connection_(connection),
+      pageView_(pageView),
+      dialogs_(dialogs),
+      state_(state),
+      host_(host),
+      window_(window),
+      report_(new ResultReport(connection, dialogs, programFolder, host, commands, window, this)) {
     // The keep-or-clear question may have changed the wrong-question bank's size.
     connect(report_, &ResultReport::finished, this, [this] {
-        recordWrongBankAfterReport(window_.connection());
-        window_.connection().close();
+        recordWrongBankAfterReport(connection_);
+        connection_.close();
     });
 }
 
@@ -51,17 +53,16 @@ bool PageGrader::grade() {
         return false;  // reading the page runs the event loop: a second click waits for nothing
     }
     grading_ = true;
-    mainwindow::MainWindowState& state = window_.state();
-    state.skipActivateReload = 1;
-    state.pageReady = 0;
-    store::Connection& connection = window_.connection();
+    state_.skipActivateReload = 1;
+    state_.pageReady = 0;
+    store::Connection& connection = connection_;
 
     try {
         clearLatestWrongFlags(connection);
     } catch (const std::exception& error) {
         connection.close();
         grading_ = false;
-        window_.dialogs().showMessage(&window_, QString::fromUtf8(error.what()));
+        dialogs_.showMessage(&window_, QString::fromUtf8(error.what()));
         return false;
     }
 
@@ -69,20 +70,19 @@ bool PageGrader::grade() {
     try {
         emptyScoreTable(connection);
         connection.close();
-        const study::StudyView view = study::viewForCaption(window_.viewCaption());
-        const QVector<GradingGroup> groups = readGradingGroups(connection, state.currentTreeId, view);
-        study::PageView* page = window_.pageView();
-        const PageSnapshot snapshot = toSnapshot(page->readControls(snapshotIds(groups)));
+        const study::StudyView view = study::viewForCaption(host_.viewCaption());
+        const QVector<GradingGroup> groups = readGradingGroups(connection, state_.currentTreeId, view);
+        const PageSnapshot snapshot = toSnapshot(pageView_.readControls(snapshotIds(groups)));
         const GradingOutcome outcome = gradeGroups(groups, snapshot);
         // What the walk did before a missing control stays done, as if written one by one.
         postWrongQuestions(connection, outcome.wrongQuestionIds);
         if (!outcome.redStemIds.isEmpty()) {
-            page->setColor(outcome.redStemIds, QStringLiteral("red"));
+            pageView_.setColor(outcome.redStemIds, QStringLiteral("red"));
         }
         appendScoreRows(connection, outcome.rows);
         complete = outcome.complete;
         if (complete) {
-            recordGradingInHistory(connection, state.currentTreeId, view, outcome.rows);
+            recordGradingInHistory(connection, state_.currentTreeId, view, outcome.rows);
         }
     } catch (const std::exception&) {
         // Grading ends without a word; no report.
@@ -103,17 +103,15 @@ void PageGrader::gradePage() {
 }
 
 void PageGrader::answerAgain() {
-    const UserDialogs::Answer answer = window_.dialogs().ask(
+    const UserDialogs::Answer answer = dialogs_.ask(
         &window_, QStringLiteral("提示"), QStringLiteral("重新答题会清除当前所选的答案，是否继续？"),
         UserDialogs::Buttons::OkCancel, UserDialogs::Icon::None);
     if (answer != UserDialogs::Answer::Ok) {
         return;
     }
-    setButtonVisible(window_, "hideAnswersButton", false);
-    setButtonVisible(window_, "showAnswersButton", true);
-    // The chapter on screen, whatever the tree has highlighted since.
-    QTreeWidgetItem* node = window_.pageNode();
-    window_.openChapter(node != nullptr ? node : window_.chapterTree()->currentItem());
+    host_.setPageButtonVisible(PageButton::HideAnswers, false);
+    host_.setPageButtonVisible(PageButton::ShowAnswers, true);
+    host_.reopenChapterOnScreen();
 }
 
 }  // namespace quorvex::practice

@@ -1,16 +1,30 @@
 #pragma once
 
 #include <QObject>
+#include <QString>
 
-namespace quorvex::mainwindow {
-class MainWindow;
+class QWidget;
+
+namespace quorvex {
+class PageHost;
+class UserDialogs;
+struct PageState;
+}  // namespace quorvex
+
+namespace quorvex::store {
+class Connection;
 }
+
+namespace quorvex::study {
+class PageCommands;
+class PageView;
+}  // namespace quorvex::study
 
 namespace quorvex::practice {
 
 class ResultReport;
 
-// Grades the chapter page of the main window and starts answering afresh.
+// Grades the chapter page on screen and starts answering afresh.
 //
 // Grading reads the page that the chapter view built for currentTreeId: the same rows in the same
 // order, each control found by its element id. All controls are read in one script call and all
@@ -18,7 +32,11 @@ class ResultReport;
 class PageGrader : public QObject {
     Q_OBJECT
   public:
-    explicit PageGrader(mainwindow::MainWindow& window, QObject* parent = nullptr);
+    // `window` is the window around the page: it owns the messages and the result window. The report
+    // opens every answer of the page through `commands`.
+    PageGrader(store::Connection& connection, study::PageView& pageView, UserDialogs& dialogs,
+               PageState& state, const QString& programFolder, PageHost& host, study::PageCommands& commands,
+               QWidget& window, QObject* parent = nullptr);
     ~PageGrader() override;
 
     // Everything before the report: clears the latest-grading flags, grades every question of the
@@ -37,7 +55,12 @@ class PageGrader : public QObject {
     void answerAgain();
 
   private:
-    mainwindow::MainWindow& window_;
+    store::Connection& connection_;
+    study::PageView& pageView_;
+    UserDialogs& dialogs_;
+    PageState& state_;
+    PageHost& host_;
+    QWidget& window_;
     ResultReport* report_;
     bool grading_ = false;
 };

@@ -4,8 +4,8 @@
 #include <exception>
 #include <stdexcept>
 
+#include "common/page_host.h"
 #include "common/user_dialogs.h"
-#include "mainwindow/main_window.h"
 #include "practice/grading_store.h"
 #include "practice/result_window.h"
 #include "practice/score_sheet.h"
@@ -22,8 +22,15 @@ constexpr int kSheetDelayMs = 100;
 
 }  // namespace
 
-ResultReport::ResultReport(mainwindow::MainWindow& window, QObject* parent)
-    : QObject(parent), window_(window) {
+ResultReport::ResultReport(store::Connection& connection, UserDialogs& dialogs, const QString& programFolder,
+                           PageHost& host, study::PageCommands& commands, QWidget& window, QObject* parent)
+    : QObject(parent),
+      connection_(connection),
+      dialogs_(dialogs),
+      programFolder_(programFolder),
+      host_(host),
+      commands_(commands),
+      window_(window) {
     sheetTimer_.setInterval(kSheetDelayMs);
     // One tick per activation: whatever happens in the build, the timer does not fire again by itself.
     sheetTimer_.setSingleShot(true);
@@ -39,7 +46,7 @@ void ResultReport::open() {
         return;
     }
     releaseClosedWindow();
-    auto* resultWindow = new ResultWindow(window_.programFolder(), &window_);
+    auto* resultWindow = new ResultWindow(programFolder_, &window_);
     resultWindow->setWindowModality(Qt::ApplicationModal);
     resultWindow_ = resultWindow;
     windowOpen_ = true;
@@ -58,10 +65,10 @@ void ResultReport::buildScoreSheet() {
         return;
     }
     building_ = true;
-    store::Connection& connection = window_.connection();
+    store::Connection& connection = connection_;
     try {
         study::PageView* view = resultWindow_->pageView();
-        const QString pageFile = window_.programFolder() + QStringLiteral("ty.html");
+        const QString pageFile = programFolder_ + QStringLiteral("ty.html");
         if (!view->loadPageFile(pageFile)) {
             throw std::runtime_error(QStringLiteral("无法打开页面文件 %1").arg(pageFile).toStdString());
         }
@@ -88,7 +95,7 @@ void ResultReport::buildScoreSheet() {
         }
         releaseClosedWindow();
         QWidget* owner = windowOpen_ ? static_cast<QWidget*>(resultWindow_.data()) : &window_;
-        window_.dialogs().showMessage(owner, QString::fromUtf8(error.what()));
+        dialogs_.showMessage(owner, QString::fromUtf8(error.what()));
     }
 }
 
@@ -101,18 +108,17 @@ void ResultReport::afterClose() {
         revealAnswers();
     }
     releaseClosedWindow();
-    if (window_.visibleViewTitle() != study::kWrongQuestionsCaption) {
-        const UserDialogs::Answer answer = window_.dialogs().ask(
+    if (host_.visibleViewTitle() != study::kWrongQuestionsCaption) {
+        const UserDialogs::Answer answer = dialogs_.ask(
             &window_, QStringLiteral("提示"), QStringLiteral("您是否把这次的错题放到错题题库中？"),
             UserDialogs::Buttons::YesNo, UserDialogs::Icon::Question);
         if (answer != UserDialogs::Answer::Yes) {
-            store::Connection& connection = window_.connection();
             try {
-                dropLatestWrongQuestions(connection);
-                connection.close();
+                dropLatestWrongQuestions(connection_);
+                connection_.close();
             } catch (const std::exception& error) {
-                connection.close();
-                window_.dialogs().showMessage(&window_, QString::fromUtf8(error.what()));
+                connection_.close();
+                dialogs_.showMessage(&window_, QString::fromUtf8(error.what()));
             }
         }
     }
@@ -125,7 +131,7 @@ void ResultReport::revealAnswers() {
     }
     answersRevealed_ = true;
     // Directly, not as a new action on the page: the hand-in holds the page until this report is done.
-    window_.pageCommands()->showAllAnswers();
+    commands_.showAllAnswers();
 }
 
 void ResultReport::releaseClosedWindow() {

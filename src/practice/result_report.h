@@ -6,8 +6,19 @@
 
 #include "practice/result_window.h"
 
-namespace quorvex::mainwindow {
-class MainWindow;
+class QWidget;
+
+namespace quorvex {
+class PageHost;
+class UserDialogs;
+}  // namespace quorvex
+
+namespace quorvex::store {
+class Connection;
+}
+
+namespace quorvex::study {
+class PageCommands;
 }
 
 namespace quorvex::practice {
@@ -21,7 +32,10 @@ namespace quorvex::practice {
 class ResultReport : public QObject {
     Q_OBJECT
   public:
-    explicit ResultReport(mainwindow::MainWindow& window, QObject* parent = nullptr);
+    // `window` is the window around the graded page: the result window's owner. `commands` opens every
+    // answer of that page.
+    ResultReport(store::Connection& connection, UserDialogs& dialogs, const QString& programFolder,
+                 PageHost& host, study::PageCommands& commands, QWidget& window, QObject* parent = nullptr);
     ~ResultReport() override;
 
     void open();
@@ -48,7 +62,12 @@ class ResultReport : public QObject {
     // Disposes of a closed window once no build waits inside its page view.
     void releaseClosedWindow();
 
-    mainwindow::MainWindow& window_;
+    store::Connection& connection_;
+    UserDialogs& dialogs_;
+    QString programFolder_;
+    PageHost& host_;
+    study::PageCommands& commands_;
+    QWidget& window_;
     QPointer<ResultWindow> resultWindow_;
     bool windowOpen_ = false;
     // Started by every activation of the result window; one tick builds the sheet.

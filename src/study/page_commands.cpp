@@ -1,10 +1,11 @@
 #include "study/page_commands.h"
 
-#include <QAbstractButton>
 #include <exception>
 
+#include "common/page_host.h"
+#include "common/page_state.h"
 #include "common/user_dialogs.h"
-#include "mainwindow/main_window.h"
+#include "store/connection.h"
 #include "study/feedback_window.h"
 #include "study/page_command.h"
 #include "study/page_markup.h"
@@ -13,16 +14,24 @@
 
 namespace quorvex::study {
 
-PageCommands::PageCommands(mainwindow::MainWindow& window) : QObject(&window), window_(window) {}
+PageCommands::PageCommands(store::Connection& connection, PageView& pageView, UserDialogs& dialogs,
+                           PageState& state, const QString& programFolder, PageHost& host, QWidget& window)
+    : QObject(&window),
+      connection_(connection),
+      pageView_(pageView),
+      dialogs_(dialogs),
+      state_(state),
+      programFolder_(programFolder),
+      host_(host),
+      window_(window) {}
 
 PageCommands::~PageCommands() = default;
 
 bool PageCommands::handle(const QString& url) {
-    mainwindow::MainWindowState& state = window_.state();
-    if (state.pageReady == 0) {
+    if (state_.pageReady == 0) {
         return false;
     }
-    state.skipActivateReload = 1;
+    state_.skipActivateReload = 1;
     const PageCommand command = parsePageCommand(url);
     if (!command.questionId) {
         return true;
@@ -35,56 +44,52 @@ bool PageCommands::handle(const QString& url) {
             toggleFavourite(*command.questionId);
         }
     } catch (const std::exception& error) {
-        window_.connection().close();
-        window_.dialogs().showMessage(&window_, QString::fromUtf8(error.what()), QString(),
-                                      UserDialogs::Icon::Warning);
+        connection_.close();
+        dialogs_.showMessage(&window_, QString::fromUtf8(error.what()), QString(),
+                             UserDialogs::Icon::Warning);
     }
     return true;
 }
 
 void PageCommands::reportQuestion(qint64 questionId) {
-    store::Connection& connection = window_.connection();
-    connection.close();
-    connection.open();
-    if (!questionExists(connection, questionId)) {
-        connection.close();
+    connection_.close();
+    connection_.open();
+    if (!questionExists(connection_, questionId)) {
+        connection_.close();
         return;  // a link to no question leads nowhere
     }
-    const GroupRow group = readSingleQuestionGroup(connection, questionId);
+    const GroupRow group = readSingleQuestionGroup(connection_, questionId);
 
     if (feedbackWindow_ == nullptr) {
-        feedbackWindow_ = new FeedbackWindow(window_.programFolder(), window_.dialogs(), &window_);
+        feedbackWindow_ = new FeedbackWindow(programFolder_, dialogs_, &window_);
     }
     feedbackWindow_->prepare();
 
-    // The feedback page is numbered from 1 like any page, with the main window's numbering state.
-    mainwindow::MainWindowState& state = window_.state();
-    state.typeCode8HeadingShown = 0;
-    state.questionNo = 1;
-    state.groupFirstNo = 0;
-    state.typeCode9HeadingShown = 0;
+    // The feedback page is numbered from 1 like any page, with the question page's numbering state.
+    state_.typeCode8HeadingShown = 0;
+    state_.questionNo = 1;
+    state_.groupFirstNo = 0;
+    state_.typeCode9HeadingShown = 0;
     PageMarkupWriter writer(PageVariant::Feedback);
     feedbackWindow_->showQuestion(group, writer);
-    state.questionNo = writer.questionNo();
-    state.groupFirstNo = writer.groupFirstNo();
-    state.typeCode8HeadingShown = writer.typeCode8HeadingShown() ? 1 : 0;
-    state.typeCode9HeadingShown = writer.typeCode9HeadingShown() ? 1 : 0;
+    state_.questionNo = writer.questionNo();
+    state_.groupFirstNo = writer.groupFirstNo();
+    state_.typeCode8HeadingShown = writer.typeCode8HeadingShown() ? 1 : 0;
+    state_.typeCode9HeadingShown = writer.typeCode9HeadingShown() ? 1 : 0;
 
-    connection.close();
-    window_.pageView()->setZoomLevel(1);
+    connection_.close();
+    pageView_.setZoomLevel(1);
 }
 
 void PageCommands::toggleFavourite(qint64 questionId) {
-    store::Connection& connection = window_.connection();
-    const std::optional<bool> nowFavourite = study::toggleFavourite(connection, questionId);
-    connection.close();
+    const std::optional<bool> nowFavourite = study::toggleFavourite(connection_, questionId);
+    connection_.close();
     if (!nowFavourite) {
         return;  // no such question: nothing to mark
     }
-    window_.dialogs().showMessage(&window_,
-                                  *nowFavourite ? kFavouriteAddedMessage : kFavouriteRemovedMessage);
-    if (window_.viewCaption() == kFavouritesCaption) {
-        window_.showFavouritesView();
+    dialogs_.showMessage(&window_, *nowFavourite ? kFavouriteAddedMessage : kFavouriteRemovedMessage);
+    if (host_.viewCaption() == kFavouritesCaption) {
+        host_.switchView(kFavouritesCaption);
     }
 }
 
@@ -98,21 +103,14 @@ void PageCommands::hideAllAnswers() {
 
 void PageCommands::runAnswersScript(bool show) {
     // The page being built is not touched; its end shows the show-all button again anyway.
-    if (window_.isBuildingPage()) {
+    if (host_.isBuildingPage()) {
         return;
     }
-    auto* showButton = window_.findChild<QAbstractButton*>(QStringLiteral("showAnswersButton"));
-    auto* hideButton = window_.findChild<QAbstractButton*>(QStringLiteral("hideAnswersButton"));
-    if (showButton != nullptr) {
-        showButton->setVisible(!show);
-    }
-    if (hideButton != nullptr) {
-        hideButton->setVisible(show);
-    }
-    mainwindow::MainWindowState& state = window_.state();
-    state.pageReady = 0;
-    window_.pageView()->runScript(allAnswersScript(show));
-    state.pageReady = 1;
+    host_.setPageButtonVisible(PageButton::ShowAnswers, !show);
+    host_.setPageButtonVisible(PageButton::HideAnswers, show);
+    state_.pageReady = 0;
+    pageView_.runScript(allAnswersScript(show));
+    state_.pageReady = 1;
 }
 
 }  // namespace quorvex::study

@@ -3,22 +3,33 @@
 #include <QObject>
 #include <QString>
 
-namespace quorvex::mainwindow {
-class MainWindow;
+class QWidget;
+
+namespace quorvex {
+class PageHost;
+class UserDialogs;
+struct PageState;
+}  // namespace quorvex
+
+namespace quorvex::store {
+class Connection;
 }
 
 namespace quorvex::study {
 
 class FeedbackWindow;
+class PageView;
 
-// What a question page in the main window sends back, and the two buttons that open or close every
-// answer of the page. Once a page is complete (pageReady 1) every navigation of the main page view is
-// refused and read as a command: "http://scbt" + id toggles a favourite, "http://ctfk" + id opens the
-// error-feedback window with that question.
+// What the question page sends back, and the two buttons that open or close every answer of the page. Once a
+// page is complete (pageReady 1) every navigation of the main page view is refused and read as a command:
+// "http://scbt" + id toggles a favourite, "http://ctfk" + id opens the error-feedback window with that
+// question.
 class PageCommands : public QObject {
     Q_OBJECT
   public:
-    explicit PageCommands(mainwindow::MainWindow& window);
+    // `window` is the window around the page: it owns the messages and the feedback window.
+    PageCommands(store::Connection& connection, PageView& pageView, UserDialogs& dialogs, PageState& state,
+                 const QString& programFolder, PageHost& host, QWidget& window);
     ~PageCommands() override;
 
     // The main page view's navigation handler; returns true to cancel. While pageReady is 0 (a page is
@@ -40,7 +51,13 @@ class PageCommands : public QObject {
     void toggleFavourite(qint64 questionId);
     void runAnswersScript(bool show);
 
-    mainwindow::MainWindow& window_;
+    store::Connection& connection_;
+    PageView& pageView_;
+    UserDialogs& dialogs_;
+    PageState& state_;
+    QString programFolder_;
+    PageHost& host_;
+    QWidget& window_;
     FeedbackWindow* feedbackWindow_ = nullptr;
 };
 

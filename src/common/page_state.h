@@ -4,11 +4,11 @@
 #include <QVector>
 #include <optional>
 
-namespace quorvex::mainwindow {
+namespace quorvex {
 
-// The main window's state shared by the study views, page commands, grading and the window chrome.
-// Integers start at 0 and flags are 0/1.
-struct MainWindowState {
+// The state of the question page shared by the main window, the chapter pages, page commands, grading
+// and the window chrome. Integers start at 0 and flags are 0/1.
+struct PageState {
     // For each tree node by absolute (pre-order) index: the tree.id of a chapter, 0 for roots and
     // sections. Renewed by every tree build; grows with the tree.
     QVector<int> nodeTreeIds;
@@ -34,4 +34,4 @@ struct MainWindowState {
     std::optional<int> textSizeStep;
 };
 
-}  // namespace quorvex::mainwindow
+}  // namespace quorvex
