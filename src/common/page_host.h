@@ -14,7 +14,7 @@ enum class PageButton {
 // the window around it. The main window implements it; a feature never reaches into the window itself.
 class PageHost {
   public:
-    virtual ~PageHost() = default;
+    virtual ~PageHost();
 
     // The current view by its caption, compared exactly ("收 藏 试 题", "错 题 题 库", anything else the
     // exercise view), and the title shown above the tree (the two differ until the first view switch).
