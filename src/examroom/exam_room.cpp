@@ -7,9 +7,11 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <algorithm>
 
 #include "common/picture_button.h"
@@ -53,7 +55,10 @@ QLabel* label(const QString& text, QWidget* parent, const QString& name = QStrin
 ExamRoom::ExamRoom(const QString& programFolder, const QString& dataFolder, UserDialogs& dialogs,
                    int titleLevelIndex, QWidget* parent, std::unique_ptr<ExamClock> clock,
                    std::unique_ptr<RandomSource> random)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+    // A window manager maximizes only windows that offer to be maximized: without the hint the room
+    // would stay at its own size under one.
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                          Qt::WindowMaximizeButtonHint),
       programFolder_(programFolder),
       dialogs_(dialogs),
       titleLevelIndex_(titleLevelIndex),
@@ -125,6 +130,10 @@ QWidget* ExamRoom::buildBottomBar() {
     calculatorButton_ =
         pictureButton("jsq", QStringLiteral("计算器"), QStringLiteral("calculatorButton"), 326);
     handInButton_ = pictureButton("jj", QStringLiteral("交 卷"), QStringLiteral("handInButton"), 474);
+    // Shown once the paper is handed in: the sheet's figures beside the history of every paper.
+    statisticsButton_ =
+        pictureButton("kstj", QStringLiteral("学习统计"), QStringLiteral("examStatisticsButton"), 622);
+    statisticsButton_->hide();
     helpButton_ = new QPushButton(QStringLiteral("帮 助(3)"), buttons);
     helpButton_->setObjectName(QStringLiteral("helpButton"));
     helpButton_->setGeometry(474, 8, 113, 45);
@@ -137,6 +146,7 @@ QWidget* ExamRoom::buildBottomBar() {
     connect(calculatorButton_, &QAbstractButton::clicked, this, &ExamRoom::openCalculator);
     connect(handInButton_, &QAbstractButton::clicked, this, &ExamRoom::handIn);
     connect(helpButton_, &QAbstractButton::clicked, this, &ExamRoom::showHelp);
+    connect(statisticsButton_, &QAbstractButton::clicked, this, &ExamRoom::statisticsRequested);
 
     auto* rule = new QFrame(bar);
     rule->setFrameShape(QFrame::HLine);
@@ -223,11 +233,29 @@ void ExamRoom::showEvent(QShowEvent* event) {
     QTimer::singleShot(0, this, &ExamRoom::describePaper);
 }
 
+void ExamRoom::askToBeMaximized() {
+    // A window manager may map a dialog at its own size whatever state was asked for before the map;
+    // asked again once the window is mapped, it maximizes it.
+    const QScreen* shownOn = screen();
+    if (shownOn != nullptr && frameGeometry().width() < shownOn->availableGeometry().width()) {
+        setWindowState(windowState() & ~Qt::WindowMaximized);
+        setWindowState(windowState() | Qt::WindowMaximized);
+    }
+}
+
 void ExamRoom::describePaper() {
     if (paperDrawn_ == 2 || shutDown_) {
         return;
     }
+    // The window manager maximizes a window it has mapped: the description waits for that, at most a
+    // second.
+    if (windowHandle() != nullptr && !windowHandle()->isExposed() && mappingWaits_ < kMappingWaitsMax) {
+        ++mappingWaits_;
+        QTimer::singleShot(kMappingWaitMs, this, &ExamRoom::describePaper);
+        return;
+    }
     paperDrawn_ = 2;
+    askToBeMaximized();
     message(paperDescription(titleLevelIndex_), QStringLiteral("试卷描述"));
     if (shutDown_) {
         return;
@@ -401,6 +429,7 @@ void ExamRoom::handIn() {
     if (result.tally) {
         recordInHistory(*result.tally);
     }
+    statisticsButton_->show();
     Q_EMIT scoreSheetShown();
 }
 

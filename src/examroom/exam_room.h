@@ -66,6 +66,8 @@ class ExamRoom : public QDialog {
     // A question was shown (also after the first).
     void questionShown(const QString& tid);
     void scoreSheetShown();
+    // 学习统计 on the score sheet was clicked.
+    void statisticsRequested();
 
   public Q_SLOTS:
     void previousQuestion();
@@ -96,6 +98,7 @@ class ExamRoom : public QDialog {
     void message(const QString& text, const QString& title = QString());
     ScreenSnapshot readScreen();
     void letterReleased(int qtKey);
+    void askToBeMaximized();
     // Keeps the handed-in paper in the history; a failure is told and changes nothing on screen.
     void recordInHistory(const PaperTally& tally);
     void clockTicked();
@@ -114,6 +117,9 @@ class ExamRoom : public QDialog {
     Countdown countdown_;
     int paperDrawn_ = 0;
     bool shownOnce_ = false;
+    static constexpr int kMappingWaitMs = 20;
+    static constexpr int kMappingWaitsMax = 50;
+    int mappingWaits_ = 0;
     bool shutDown_ = false;
 
     study::PageView* pageView_ = nullptr;
@@ -126,6 +132,7 @@ class ExamRoom : public QDialog {
     QAbstractButton* calculatorButton_ = nullptr;
     QAbstractButton* handInButton_ = nullptr;
     QAbstractButton* helpButton_ = nullptr;
+    QAbstractButton* statisticsButton_ = nullptr;
     QLabel* minutesLabel_ = nullptr;
     QProgressBar* progress_ = nullptr;
     QLabel* answeredLabel_ = nullptr;

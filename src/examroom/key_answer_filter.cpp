@@ -41,9 +41,10 @@ bool KeyAnswerFilter::eventFilter(QObject* watched, QEvent* event) {
     if (receiver != (focus != nullptr ? focus : room_)) {
         return false;
     }
-    // Keys typed into a message box or the calculator are theirs.
-    QWidget* modal = QApplication::activeModalWidget();
-    if (receiver->window() != room_ || (modal != nullptr && modal != room_)) {
+    // Keys typed into a message box or the calculator are theirs: those are windows of their own. The
+    // application's modal stack is not asked: under a window manager the screens the room was opened
+    // from may stand above the room in it while the room has the keyboard.
+    if (receiver->window() != room_) {
         return false;
     }
     handler_(key->key());

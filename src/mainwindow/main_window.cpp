@@ -130,8 +130,12 @@ MainWindow::MainWindow(const QString& programFolder, const QString& dataFolder, 
     examSettingsDialog_ = new examroom::ExamSettingsDialog(dataFolder_, dialogs_, this);
     // "开始考试" makes a fresh room each time; closing it ends the exam.
     const examroom::ExamRoomFactory makeExamRoom = [this](QWidget* roomParent, int titleLevelIndex) {
-        return std::make_unique<examroom::ExamRoom>(programFolder_, dataFolder_, dialogs_, titleLevelIndex,
-                                                    roomParent);
+        auto room = std::make_unique<examroom::ExamRoom>(programFolder_, dataFolder_, dialogs_,
+                                                         titleLevelIndex, roomParent);
+        examroom::ExamRoom* shown = room.get();
+        connect(shown, &examroom::ExamRoom::statisticsRequested, this,
+                [this, shown] { openStatisticsOver(shown); });
+        return room;
     };
     candidateScreen_ =
         new examroom::CandidateScreen(programFolder_, dataFolder_, dialogs_, makeExamRoom, this);

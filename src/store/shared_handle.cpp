@@ -140,6 +140,9 @@ std::shared_ptr<SharedHandle> SharedHandle::open(const QString& path, const QStr
         handle->execute(QStringLiteral("select count(*) from sqlite_master"), {});
         // Rollback journal only: between actions the file alone is the whole database.
         handle->execute(QStringLiteral("PRAGMA journal_mode=DELETE"), {});
+        // Every page read is decrypted: a cache that holds a large bank keeps repeated scans (a paper's
+        // relabelling and drawing, a big chapter) from decrypting the same pages again.
+        handle->execute(QStringLiteral("PRAGMA cache_size=-32768"), {});
     } catch (const StoreError& error) {
         throw StoreError(context, error);
     }

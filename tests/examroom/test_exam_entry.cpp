@@ -434,6 +434,8 @@ class TestExamEntry : public QObject {
                       })
                 .then(QStringLiteral("ExamRoom"), [&](QDialog& room) {
                     roomTitle = room.windowTitle();
+                    // The room describes its paper first.
+                    (void)QTest::qWaitFor([&] { return !dialogs.entries.isEmpty(); }, 10000);
                     room.close();
                 });
         } else {

@@ -3,6 +3,7 @@
 // sheet and review, the clock and closing.
 
 #include <QAbstractButton>
+#include <QDialog>
 #include <QFile>
 #include <QLabel>
 #include <QProgressBar>
@@ -412,9 +413,16 @@ void TestExamRoom::calculatorAboveTheRoom() {
 void TestExamRoom::keysGoToTheirWidgetsAndStopAtHandIn() {
     Room room(smallPaperBank());
     QVERIFY(room.open());
-    // Single choice 1: options 10011 (A) to 10015 (E).
+    // Single choice 1: options 10011 (A) to 10015 (E). Under a window manager the screens the room was
+    // opened from may come first in the modal stack while the room has the keyboard: the key still
+    // answers.
+    QDialog screenBehind;
+    screenBehind.setWindowModality(Qt::ApplicationModal);
+    screenBehind.show();
+    QCOMPARE(QApplication::activeModalWidget(), &screenBehind);
     QTest::keyRelease(room.window.get(), Qt::Key_C);
     QTRY_VERIFY_WITH_TIMEOUT(room.isChecked(QStringLiteral("10013")), kWait);
+    screenBehind.hide();
     // A key typed into the calculator is the calculator's.
     QVERIFY(room.click("calculatorButton", QStringLiteral("计算器")));
     QTest::keyRelease(room.window->calculator(), Qt::Key_D);

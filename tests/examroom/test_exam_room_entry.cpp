@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QTimer>
 #include <QtTest>
 
 #include "examroom/candidate_screen.h"
@@ -183,11 +184,37 @@ void TestExamRoomEntry::oneExamFromTheMainWindow() {
                     fail(QStringLiteral("Enter did not move on from %1").arg(row.tid));
                 }
             }
+            auto* statisticsButton =
+                room->findChild<QAbstractButton*>(QStringLiteral("examStatisticsButton"));
+            if (statisticsButton == nullptr || !statisticsButton->isHidden()) {
+                fail(QStringLiteral("学习统计 before the hand-in"));
+            }
             if (!click(*room, QStringLiteral("handInButton"), QStringLiteral("交 卷")) ||
                 !waitFor([&] { return pageText(*room).contains(QStringLiteral("批 阅 试 卷 结 果")); })) {
                 fail(QStringLiteral("no score sheet"));
             }
             sheetChecks << pageText(*room);
+            // 学习统计 beside the sheet opens the statistics over the room, with this paper in it.
+            QTimer::singleShot(0, room, [&] {
+                if (!waitFor([] {
+                        auto* modal = QApplication::activeModalWidget();
+                        return modal != nullptr && modal->objectName() == QStringLiteral("statisticsWindow");
+                    })) {
+                    fail(QStringLiteral("no statistics window"));
+                    return;
+                }
+                QWidget* statistics = QApplication::activeModalWidget();
+                if (statistics->parentWidget() != room) {
+                    fail(QStringLiteral("the statistics window is not over the room"));
+                }
+                if (!click(*statistics, QStringLiteral("closeStatisticsButton"), QStringLiteral("关闭"))) {
+                    fail(QStringLiteral("no 关闭 on the statistics window"));
+                    statistics->close();
+                }
+            });
+            if (!click(*room, QStringLiteral("examStatisticsButton"), QStringLiteral("学习统计"))) {
+                fail(QStringLiteral("no 学习统计 after the hand-in"));
+            }
             // Palette: 1 and 3 right, 2 wrong, every other question unanswered and wrong.
             for (int i = 0; i < paper.size(); ++i) {
                 const ButtonColour expected = (i == 0 || i == 2) ? ButtonColour::Blue : ButtonColour::Red;

@@ -42,6 +42,13 @@ void paperHandIn(QPainter& painter) {
     painter.drawLine(QPointF(11, 16), QPointF(16, 9.5));
 }
 
+void barChart(QPainter& painter) {
+    painter.drawLine(QPointF(3.5, 20.5), QPointF(20.5, 20.5));
+    painter.drawRect(QRectF(5.5, 12.5, 3, 8));
+    painter.drawRect(QRectF(10.5, 6.5, 3, 14));
+    painter.drawRect(QRectF(15.5, 9.5, 3, 11));
+}
+
 struct ExamButton {
     const char* stem;   // file names stem + "-1.bmp" (idle), "-2.bmp" (hover), "-3.bmp" (pressed)
     const char* label;  // UTF-8
@@ -52,10 +59,8 @@ constexpr int kWidth = 113;
 constexpr int kHeight = 45;
 
 const ExamButton kButtons[] = {
-    {"syt", "上一题", arrowLeft},
-    {"xyt", "下一题", arrowRight},
-    {"jsq", "计算器", calculator},
-    {"jj", "交 卷", paperHandIn},
+    {"syt", "上一题", arrowLeft}, {"xyt", "下一题", arrowRight},  {"jsq", "计算器", calculator},
+    {"jj", "交 卷", paperHandIn}, {"kstj", "学习统计", barChart},
 };
 
 }  // namespace
