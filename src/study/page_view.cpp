@@ -5,6 +5,7 @@
 
 #include <QContextMenuEvent>
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -38,6 +39,9 @@ constexpr qsizetype kBatchChars = qsizetype(1) << 20;
 // load asked for again, a few times at most.
 constexpr int kLoadAttemptMs = 4000;
 constexpr int kLoadAttempts = 3;
+// A load the engine reports progress on is alive, only slow (a busy machine starting the page's
+// process): it is waited for past its attempt's bound, up to this in all, rather than asked for again.
+constexpr int kLoadWaitMaxMs = 30000;
 constexpr int kDocumentProbes = 20;
 constexpr int kDocumentProbeGapMs = 50;
 
@@ -232,8 +236,9 @@ struct PageView::Private {
     bool ready = false;
     // The page that tells a load has failed, set but not yet asked about.
     bool failurePagePending = false;
-    quint64 loadSerial = 0;      // one per loadPageFile call
-    quint64 documentSerial = 0;  // one per accepted navigation: the old document goes away
+    quint64 loadSerial = 0;       // one per loadPageFile call
+    quint64 documentSerial = 0;   // one per accepted navigation: the old document goes away
+    quint64 progressReports = 0;  // the engine's progress reports on loads, counted
 
     QStringList queue;
     qsizetype queuedChars = 0;
@@ -248,6 +253,7 @@ PageView::PageView(QWidget* parent) : QWebEngineView(parent), d_(new Private) {
     d_->page->setUrlRequestInterceptor(d_->guard);
     setPage(d_->page);
 
+    connect(d_->page, &QWebEnginePage::loadProgress, this, [this](int) { ++d_->progressReports; });
     connect(d_->page, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo& info) {
         if (!d_->loading || !isSameDocument(info.url(), d_->documentUrl)) {
             return;  // e.g. a refused navigation, which the engine reports as started and stopped
@@ -319,14 +325,24 @@ bool PageView::loadPageFile(const QString& filePath) {
     attemptTimer.setSingleShot(true);
     connect(&attemptTimer, &QTimer::timeout, &loop, &QEventLoop::quit);
     d_->waits.append(&loop);
+    const QDeadlineTimer waitLimit(kLoadWaitMaxMs);
     // The engine may drop a load without a word (another navigation of the page started at the same
     // moment): each attempt is bounded, and a load that failed or never finished is asked for again.
     for (int attempt = 1; attempt <= kLoadAttempts && d_->loadSerial == serial; ++attempt) {
         // A new load replaces whatever the engine still does; stopping it first would abort the new one.
         d_->loading = false;
         startOwnLoad(url);
+        quint64 progressSeen = d_->progressReports;
         attemptTimer.start(kLoadAttemptMs);
-        while ((d_->ownLoadPending || d_->loading) && d_->loadSerial == serial && attemptTimer.isActive()) {
+        while ((d_->ownLoadPending || d_->loading) && d_->loadSerial == serial) {
+            if (!attemptTimer.isActive()) {
+                // Progress since the last look: the load is alive and is given more time.
+                if (d_->progressReports == progressSeen || waitLimit.hasExpired()) {
+                    break;
+                }
+                progressSeen = d_->progressReports;
+                attemptTimer.start(std::min<qint64>(kLoadAttemptMs, waitLimit.remainingTime()));
+            }
             loop.exec();
         }
         if (d_->loadSerial != serial || (d_->ready && documentAnswers(url))) {
