@@ -39,14 +39,6 @@ namespace {
 
 constexpr int kWait = 30000;
 
-QByteArray sampleBank() {
-    QFile file(QStringLiteral(QUORVEX_SOURCE_DIR "/resources/sample-bank/bank.json"));
-    if (!file.open(QIODevice::ReadOnly)) {
-        qFatal("the sample bank is missing");
-    }
-    return file.readAll();
-}
-
 // Singles 1 to 3, multiples 4 and 5, case 6 (6.1 to 6.3), matching 7 (three questions).
 QByteArray smallPaperBank() {
     PaperBankShape shape;
@@ -145,7 +137,7 @@ class TestExamRoom : public QObject {
 };
 
 void TestExamRoom::firstShowingDrawsTheSampleBankPaper() {
-    Room room(sampleBank());
+    Room room(quorvex::testing::sampleBankJson());
     QVERIFY(room.open());
     QCOMPARE(room.window->windowTitle(), QStringLiteral("人机对话"));
     QCOMPARE(room.dialogs.entries.size(), 2);
@@ -194,7 +186,7 @@ void TestExamRoom::firstShowingDrawsTheSampleBankPaper() {
 }
 
 void TestExamRoom::wholeSamplePaperWithClicksAndKeys() {
-    Room room(sampleBank());
+    Room room(quorvex::testing::sampleBankJson());
     QVERIFY(room.open());
     room.window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(room.window.get(), kWait));

@@ -39,14 +39,6 @@ namespace {
 
 constexpr int kWait = 30000;
 
-QByteArray sampleBank() {
-    QFile file(QStringLiteral(QUORVEX_SOURCE_DIR "/resources/sample-bank/bank.json"));
-    if (!file.open(QIODevice::ReadOnly)) {
-        qFatal("the sample bank is missing");
-    }
-    return file.readAll();
-}
-
 // Clicks a control by name after checking the words it shows; false when either does not match.
 bool click(QWidget& window, const QString& name, const QString& caption) {
     auto* button = window.findChild<QAbstractButton*>(name);
@@ -89,7 +81,7 @@ class TestExamRoomEntry : public QObject {
 };
 
 void TestExamRoomEntry::oneExamFromTheMainWindow() {
-    TestProgramFolder folder(sampleBank());
+    TestProgramFolder folder(quorvex::testing::sampleBankJson());
     const QDir pictures(QStringLiteral(QUORVEX_PROGRAM_DIR "/tp"));
     QDir().mkpath(folder.path() + QStringLiteral("tp"));
     for (const QString& name : pictures.entryList(QDir::Files)) {

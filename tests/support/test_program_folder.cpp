@@ -138,4 +138,12 @@ QByteArray smallBankJson() {
 )json");
 }
 
+QByteArray sampleBankJson() {
+    QFile file(QStringLiteral(QUORVEX_SOURCE_DIR "/resources/sample-bank/bank.json"));
+    if (!file.open(QIODevice::ReadOnly)) {
+        qFatal("the sample bank is missing");
+    }
+    return file.readAll();
+}
+
 }  // namespace quorvex::testing

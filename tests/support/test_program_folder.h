@@ -25,4 +25,7 @@ class TestProgramFolder {
 // no sections; a few groups of codes 1, 4, 8 and 9 with options and explanations.
 QByteArray smallBankJson();
 
+// The sample bank's source (resources/sample-bank/bank.json); the run stops when it is missing.
+QByteArray sampleBankJson();
+
 }  // namespace quorvex::testing
