@@ -1,0 +1,305 @@
+// The program driven by the crash campaign: the real main window on a program folder, offscreen, doing
+// one action after another (grading a page, favourite toggles, removals from the wrong-question bank,
+// backups and restores) until it is killed. Every action is journalled before and after (see
+// campaign_journal.h). Prints "ready" once the first chapter's page is up.
+//
+//   quorvex-campaign-driver PROGRAM_FOLDER JOURNAL SEED
+
+#include "campaign_journal.h"
+#include "maintenance/backup_dialog.h"
+#include "maintenance/restore_dialog.h"
+#include "mainwindow/main_window.h"
+#include "mainwindow/user_dialogs.h"
+#include "practice/page_grader.h"
+#include "practice/result_report.h"
+#include "practice/result_window.h"
+#include "practice/wrong_bank_manager.h"
+#include "store/connection.h"
+#include "store/query.h"
+#include "study/page_view.h"
+
+#include <unistd.h>
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QQueue>
+#include <QRandomGenerator>
+#include <QThread>
+#include <QTreeWidget>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+
+using namespace quorvex;
+using testing::JournalLine;
+using testing::MarkSet;
+
+namespace {
+
+constexpr int kWaitMs = 60000;
+
+[[noreturn]] void giveUp(const char* what) {
+    std::fprintf(stderr, "campaign driver: %s\n", what);
+    std::fflush(stderr);
+    std::_Exit(3);
+}
+
+// Runs the event loop until done() holds; gives up after kWaitMs.
+void waitUntil(const std::function<bool()>& done, const char* what) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > kWaitMs) {
+            giveUp(what);
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(2);
+    }
+}
+
+// Answers every question with Yes/OK unless told otherwise, and file dialogs from a queue.
+class AutoDialogs : public UserDialogs {
+  public:
+    QQueue<Answer> answers;
+    QQueue<QString> fileNames;
+
+    void showMessage(QWidget*, const QString&, const QString&, Icon) override {}
+    Answer ask(QWidget*, const QString&, const QString&, Buttons buttons, Icon) override {
+        if (!answers.isEmpty()) {
+            return answers.dequeue();
+        }
+        return buttons == Buttons::YesNo ? Answer::Yes : Answer::Ok;
+    }
+    QString openFileName(QWidget*, const QString&, const QString&, const QString&) override {
+        return fileNames.isEmpty() ? QString() : fileNames.dequeue();
+    }
+    QString saveFileName(QWidget*, const QString&, const QString&, const QString&) override {
+        return fileNames.isEmpty() ? QString() : fileNames.dequeue();
+    }
+};
+
+class Driver {
+  public:
+    Driver(const QString& folder, const QString& journal, quint32 seed)
+        : folder_(folder), journal_(journal), random_(seed), window_(folder, dialogs_) {
+        window_.setModalRunner([this](QDialog& dialog) { return runDialog(dialog); });
+        window_.setUrlOpener([](const QUrl&) {});
+    }
+
+    void start() {
+        window_.resize(1100, 760);
+        window_.show();
+        window_.activateWindow();
+        waitForPage("the first chapter's page");
+        journal(done(QStringLiteral("start")));
+        std::fprintf(stdout, "%s\n", testing::kReadyLine.constData());
+        std::fflush(stdout);
+    }
+
+    [[noreturn]] void run() {
+        for (;;) {
+            const quint32 pick = random_.bounded(100);
+            if (pick < 35) {
+                toggleFavourite();
+            } else if (pick < 60) {
+                gradePage();
+            } else if (pick < 75) {
+                removeWrongQuestion();
+            } else if (pick < 90) {
+                backUp();
+            } else {
+                restore();
+            }
+        }
+    }
+
+  private:
+    void waitForPage(const char* what) {
+        waitUntil([this] { return window_.state().pageReady == 1 && !window_.isBuildingPage(); }, what);
+    }
+
+    // Every question with a mark, read afresh from the file.
+    JournalLine done(const QString& action) {
+        store::Connection connection(store::connectionStringFor(folder_));
+        store::Query query(connection);
+        query.setSql(QStringLiteral("select id, scbt, ct from question"));
+        query.open();
+        JournalLine line{QStringLiteral("done"), action, {}, {}};
+        for (query.first(); !query.eof(); query.next()) {
+            const qint64 id = query.fieldByName(QStringLiteral("id")).asInteger();
+            if (query.fieldByName(QStringLiteral("scbt")).asString() == QLatin1String("1")) {
+                line.favourites.ids.insert(id);
+            }
+            if (query.fieldByName(QStringLiteral("ct")).asString() == QLatin1String("1")) {
+                line.wrong.ids.insert(id);
+            }
+        }
+        connection.close();
+        return line;
+    }
+
+    // Appends a line and makes it durable before the action goes on.
+    void journal(const JournalLine& line) {
+        QFile file(journal_);
+        if (!file.open(QIODevice::Append)) {
+            giveUp("cannot write the journal");
+        }
+        file.write((line.toText() + u'\n').toUtf8());
+        file.flush();
+        ::fsync(file.handle());
+    }
+
+    void begin(const QString& action, const MarkSet& favourites, const MarkSet& wrong) {
+        journal(JournalLine{QStringLiteral("begin"), action, favourites, wrong});
+    }
+
+    QList<qint64> questionIds(const QString& where) {
+        store::Connection connection(store::connectionStringFor(folder_));
+        store::Query query(connection);
+        query.setSql(QStringLiteral("select id from question ") + where + QStringLiteral(" order by id"));
+        query.open();
+        QList<qint64> ids;
+        for (query.first(); !query.eof(); query.next()) {
+            ids.append(query.fieldByName(QStringLiteral("id")).asInteger());
+        }
+        connection.close();
+        return ids;
+    }
+
+    void toggleFavourite() {
+        const QList<qint64> ids = questionIds(QString());
+        const qint64 id = ids.at(static_cast<qsizetype>(random_.bounded(static_cast<quint32>(ids.size()))));
+        begin(QStringLiteral("favourite"), MarkSet{false, {id}}, MarkSet{});
+        window_.handlePageCommand(QStringLiteral("http://scbt%1/").arg(id));
+        journal(done(QStringLiteral("favourite")));
+    }
+
+    void gradePage() {
+        // Grading sets and clears wrong-question marks of the page; the result step may clear more.
+        begin(QStringLiteral("grading"), MarkSet{}, MarkSet{true, {}});
+        window_.showExerciseView();
+        waitForPage("the exercise page");
+        study::PageView* page = window_.pageView();
+        const int inputs =
+            page->runScript(
+                    QStringLiteral("document.querySelectorAll('input[type=radio],input[type=checkbox]')"
+                                   ".length"))
+                .toInt();
+        QStringList clicks;
+        for (int i = 0; i < inputs; ++i) {
+            if (random_.bounded(3) == 0) {
+                clicks << QString::number(i);
+            }
+        }
+        page->runScript(
+            QStringLiteral("(function(){var all=document.querySelectorAll('input[type=radio],"
+                           "input[type=checkbox]');[%1].forEach(function(i){all[i].click();});})()")
+                .arg(clicks.join(u',')));
+        practice::ResultReport& report = window_.pageGrader()->report();
+        bool built = false;
+        const QMetaObject::Connection sheet =
+            QObject::connect(&report, &practice::ResultReport::sheetBuilt, [&built] { built = true; });
+        auto* handIn = window_.findChild<QAbstractButton*>(QStringLiteral("handInButton"));
+        if (handIn == nullptr) {
+            giveUp("no hand-in button");
+        }
+        handIn->click();
+        if (report.isOpen()) {
+            waitUntil([&built] { return built; }, "the score sheet");
+            dialogs_.answers.enqueue(random_.bounded(2) == 0 ? UserDialogs::Answer::Yes
+                                                             : UserDialogs::Answer::No);
+            report.resultWindow()->closeButton()->click();
+            waitUntil([&report] { return !report.isOpen(); }, "the result window to close");
+        }
+        QObject::disconnect(sheet);
+        dialogs_.answers.clear();
+        journal(done(QStringLiteral("grading")));
+    }
+
+    void removeWrongQuestion() {
+        const QList<qint64> wrong = questionIds(QStringLiteral("where ct='1'"));
+        // The manager lists the wrong questions in id order; the first is ticked.
+        removing_ = wrong.isEmpty() ? 0 : wrong.first();
+        begin(QStringLiteral("removal"), MarkSet{},
+              wrong.isEmpty() ? MarkSet{} : MarkSet{false, {removing_}});
+        window_.openWrongQuestionBank();
+        waitForPage("the page after the wrong-question bank");
+        journal(done(QStringLiteral("removal")));
+    }
+
+    void backUp() {
+        begin(QStringLiteral("backup"), MarkSet{}, MarkSet{});
+        ++backups_;
+        const QString target = QDir(folder_).filePath(
+            testing::kBackupFolder + u'/' + testing::kBackupMarker +
+            QStringLiteral("-%1-%2.mdb").arg(QCoreApplication::applicationPid()).arg(backups_));
+        dialogs_.fileNames.enqueue(target);
+        window_.openBackup();
+        dialogs_.fileNames.clear();
+        journal(done(QStringLiteral("backup")));
+    }
+
+    void restore() {
+        const QStringList backups = QDir(QDir(folder_).filePath(testing::kBackupFolder))
+                                        .entryList({QStringLiteral("*.mdb")}, QDir::Files);
+        if (backups.isEmpty()) {
+            return;
+        }
+        const QString source = QDir(folder_).filePath(
+            testing::kBackupFolder + u'/' +
+            backups.at(static_cast<qsizetype>(random_.bounded(static_cast<quint32>(backups.size())))));
+        begin(QStringLiteral("restore"), MarkSet{true, {}}, MarkSet{true, {}});
+        dialogs_.fileNames.enqueue(source);
+        window_.openRestore();
+        dialogs_.fileNames.clear();
+        waitForPage("the page after the restore");
+        journal(done(QStringLiteral("restore")));
+    }
+
+    // Runs the windows the main window shows modally as a user would: fill in, press OK.
+    int runDialog(QDialog& dialog) {
+        if (auto* backup = qobject_cast<maintenance::BackupDialog*>(&dialog)) {
+            backup->chooseTarget();
+            backup->writeBackup();
+        } else if (auto* restoreDialog = qobject_cast<maintenance::RestoreDialog*>(&dialog)) {
+            restoreDialog->chooseSource();
+            restoreDialog->restoreBackup();
+        } else if (auto* manager = qobject_cast<practice::WrongBankManager*>(&dialog)) {
+            manager->loadList();
+            if (removing_ != 0 && manager->list()->topLevelItemCount() > 0) {
+                manager->list()->topLevelItem(0)->setCheckState(0, Qt::Checked);
+                manager->removeTicked();
+            }
+        }
+        return QDialog::Accepted;
+    }
+
+    const QString folder_;
+    const QString journal_;
+    QRandomGenerator random_;
+    AutoDialogs dialogs_;
+    mainwindow::MainWindow window_;
+    qint64 removing_ = 0;
+    int backups_ = 0;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() != 4) {
+        std::fprintf(stderr, "usage: quorvex-campaign-driver PROGRAM_FOLDER JOURNAL SEED\n");
+        return 2;
+    }
+    QString folder = args.at(1);
+    if (!folder.endsWith(u'/')) {
+        folder += u'/';
+    }
+    QDir().mkpath(folder + testing::kBackupFolder);
+    Driver driver(folder, args.at(2), args.at(3).toUInt());
+    driver.start();
+    driver.run();
+}
