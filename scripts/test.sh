@@ -7,3 +7,5 @@ here="$(cd "$(dirname "$0")/.." && pwd)"
 build="${QUORVEX_BUILD_DIR:-$here/build}"
 cd "$build"
 ctest --output-on-failure -j "${QUORVEX_JOBS:-$(nproc)}" "$@"
+# The unit tests again under the sanitizers, and the fuzz targets for a bounded time.
+"$here/scripts/test-sanitized.sh"
