@@ -120,8 +120,10 @@ class Driver {
         waitUntil([this] { return window_.state().pageReady == 1 && !window_.isBuildingPage(); }, what);
     }
 
-    // Every question with a mark, read afresh from the file.
+    // Every question with a mark, read afresh from the file once the action and whatever it queued on
+    // the page have run.
     JournalLine done(const QString& action) {
+        waitUntil([this] { return !window_.isPageBusy(); }, "the actions on the page to end");
         store::Connection connection(store::connectionStringFor(folder_));
         store::Query query(connection);
         query.setSql(QStringLiteral("select id, scbt, ct from question"));

@@ -149,8 +149,11 @@ void TestCrashCampaign::checkAfterKill(int kill) {
     for (QString& copy : copies) {
         copy = folder_.path() + quorvex::testing::kBackupFolder + u'/' + copy;
     }
-    if (QFileInfo::exists(database + QStringLiteral(".before-restore"))) {
-        copies.append(database + QStringLiteral(".before-restore"));
+    // The copies a restore keeps of the database it replaced (".before-restore-<time>").
+    const QFileInfo databaseFile(database);
+    for (const QString& copy : databaseFile.dir().entryList(
+             {databaseFile.fileName() + QStringLiteral(".before-restore*")}, QDir::Files, QDir::Name)) {
+        copies.append(databaseFile.dir().filePath(copy));
     }
     for (const QString& copy : copies) {
         QVERIFY2(integrityOf(copy) == QLatin1String("ok"),
