@@ -11,6 +11,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QSet>
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 #include <optional>
@@ -650,10 +651,29 @@ ReadResult readBankSourceFile(const QString& filePath) {
             {kDocumentPath, QStringLiteral("cannot read %1: %2").arg(filePath, file.errorString())});
         return result;
     }
-    // Read no more than the limit allows, so a huge file is refused without being loaded.
-    const QByteArray json = file.read(kMaxSourceBytes + 1);
-    if (json.size() > kMaxSourceBytes) {
+    // A file above the limit is refused by its size, without being read. What has no size (a pipe) is
+    // read in pieces up to one byte past the limit: a single read of the whole limit would reserve the
+    // full 128 MB for every source, however small.
+    if (!file.isSequential() && file.size() > kMaxSourceBytes) {
         result.problems.push_back({kDocumentPath, sourceTooLarge(file.size())});
+        return result;
+    }
+    constexpr qint64 kPiece = qint64(1) << 20;
+    QByteArray json;
+    while (json.size() <= kMaxSourceBytes) {
+        const QByteArray piece = file.read(std::min(kPiece, kMaxSourceBytes + 1 - json.size()));
+        if (piece.isEmpty()) {
+            break;
+        }
+        json += piece;
+    }
+    if (file.error() != QFileDevice::NoError) {
+        result.problems.push_back(
+            {kDocumentPath, QStringLiteral("cannot read %1: %2").arg(filePath, file.errorString())});
+        return result;
+    }
+    if (json.size() > kMaxSourceBytes) {
+        result.problems.push_back({kDocumentPath, sourceTooLarge(json.size())});
         return result;
     }
     return readBankSource(json, QFileInfo(filePath).absolutePath());
