@@ -6,7 +6,9 @@ set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 build="${QUORVEX_SANITIZED_BUILD_DIR:-$here/build-sanitized}"
 jobs="${QUORVEX_JOBS:-$(nproc)}"
-cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+# Unoptimized with line tables only: this build is compiled in full from a fresh clone and its tests are
+# short, so compile time counts more than run time (the fuzz target is optimized on its own).
+cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O0 -gline-tables-only" \
     -DCMAKE_CXX_COMPILER=clang++-14 -DQUORVEX_SANITIZE=ON -DQUORVEX_FUZZ=ON -DQUORVEX_WERROR=OFF \
     -DQUORVEX_FUZZ_SECONDS="${QUORVEX_FUZZ_SECONDS:-60}" >/dev/null
 cd "$build"
