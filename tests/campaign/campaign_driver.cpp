@@ -6,10 +6,10 @@
 //   quorvex-campaign-driver PROGRAM_FOLDER JOURNAL SEED
 
 #include "campaign_journal.h"
+#include "common/user_dialogs.h"
 #include "maintenance/backup_dialog.h"
 #include "maintenance/restore_dialog.h"
 #include "mainwindow/main_window.h"
-#include "mainwindow/user_dialogs.h"
 #include "practice/page_grader.h"
 #include "practice/result_report.h"
 #include "practice/result_window.h"
