@@ -2,6 +2,9 @@
 // main window and shown in its page view, up to a laid-out page. Floor: the same final HTML loaded as
 // one static file in the same engine, also up to a laid-out page; the two alternate run by run.
 // page.N.first: from the click to the first screenful of that chapter laid out and painted.
+// page.5000.input: while that page fills, clicks on a tree node posted (from another thread, as the window
+// system delivers them) at moments spread over the filling; each counts from its posting to the tree
+// receiving it. The spread shows the worst quarter.
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -11,7 +14,15 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <QMouseEvent>
+#include <QTreeWidget>
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
+#include <mutex>
+#include <random>
+#include <thread>
 
 #include "bench_bank.h"
 #include "bench_common.h"
@@ -108,6 +119,73 @@ bool writeStaticPage(const QString& folder, const QString& pageFile, const QStri
     return true;
 }
 
+using Clock = std::chrono::steady_clock;
+
+// Times the tree's mouse presses against the moments they were posted.
+class PressTimer : public QObject {
+  public:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::MouseButtonPress) {
+            const std::lock_guard<std::mutex> lock(mutex);
+            if (!posted.empty()) {
+                const double ms =
+                    std::chrono::duration<double, std::milli>(Clock::now() - posted.front()).count();
+                posted.erase(posted.begin());
+                latencies.push_back(ms);
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+    std::mutex mutex;
+    std::vector<Clock::time_point> posted;
+    std::vector<double> latencies;
+};
+
+// Fills the chapter's page `fills` times while another thread clicks the tree's first node (a page
+// request queued behind the fill) every 40 to 200 ms. Returns the latencies of those clicks.
+std::vector<double> inputLatencies(quorvex::mainwindow::MainWindow& window, int fills) {
+    QTreeWidget* tree = window.chapterTree();
+    QWidget* target = tree->viewport();
+    const QPoint at = tree->visualItemRect(window.nodeAt(0)).center();
+    PressTimer timer;
+    target->installEventFilter(&timer);
+    std::mt19937 random(12345);
+    for (int fill = 0; fill < fills; ++fill) {
+        std::atomic<bool> filling{true};
+        std::thread clicker([&] {
+            std::uniform_int_distribution<int> gap(40, 200);
+            while (true) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(gap(random)));
+                if (!filling) {
+                    return;
+                }
+                {
+                    const std::lock_guard<std::mutex> lock(timer.mutex);
+                    timer.posted.push_back(Clock::now());
+                }
+                QCoreApplication::postEvent(target, new QMouseEvent(QEvent::MouseButtonPress, at,
+                                                                    target->mapToGlobal(at), Qt::LeftButton,
+                                                                    Qt::LeftButton, Qt::NoModifier));
+                QCoreApplication::postEvent(target, new QMouseEvent(QEvent::MouseButtonRelease, at,
+                                                                    target->mapToGlobal(at), Qt::LeftButton,
+                                                                    Qt::NoButton, Qt::NoModifier));
+            }
+        });
+        window.openChapter(window.nodeAt(2));
+        filling = false;
+        clicker.join();
+        // The clicks' own page requests run now.
+        waitFor(300);
+        QElapsedTimer bound;
+        bound.start();
+        while (window.isBuildingPage() && bound.elapsed() < 60000) {
+            waitFor(50);
+        }
+    }
+    target->removeEventFilter(&timer);
+    return timer.latencies;
+}
+
 bool measure(int questions, const quorvex::bench::PairPlan& plan, const QString& pageFile) {
     QTemporaryDir dir;
     const QString folder = dir.path() + QStringLiteral("/");
@@ -172,6 +250,18 @@ bool measure(int questions, const quorvex::bench::PairPlan& plan, const QString&
     }
     quorvex::bench::printMeasureWithFloor(QStringLiteral("page.%1").arg(questions), pairs);
     quorvex::bench::printMeasure(QStringLiteral("page.%1.first").arg(questions), first);
+    if (questions == 5000) {
+        const std::vector<double> latencies = inputLatencies(window, 3);
+        if (latencies.empty()) {
+            std::fprintf(stderr, "page.%d.input: no click arrived\n", questions);
+            return false;
+        }
+        quorvex::bench::printMeasure(QStringLiteral("page.%1.input").arg(questions), latencies);
+        quorvex::bench::printMeasure(QStringLiteral("page.%1.input.p90").arg(questions),
+                                     quorvex::bench::quantile(latencies, 0.9));
+        std::fprintf(stderr, "page.%d.input: %zu clicks, longest %.1f ms\n", questions, latencies.size(),
+                     *std::max_element(latencies.begin(), latencies.end()));
+    }
     return true;
 }
 

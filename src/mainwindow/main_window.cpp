@@ -417,6 +417,8 @@ QWidget* MainWindow::buildRightPane() {
     pageView_ = new study::PageView(pane);
     pageView_->setObjectName(QStringLiteral("pageView"));
     pageView_->setContentRoot(programFolder_);
+    // Chapter after chapter loads the same page file: the next one is kept ready.
+    pageView_->setSpareDocument(true);
 
     layout->addWidget(buttonRow_);
     layout->addWidget(pageView_, 1);

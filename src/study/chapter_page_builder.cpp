@@ -1,5 +1,6 @@
 #include "study/chapter_page_builder.h"
 
+#include <QElapsedTimer>
 #include <exception>
 
 #include "store/connection.h"
@@ -12,24 +13,43 @@ namespace quorvex::study {
 namespace {
 
 // The first screenful of a page (a few questions) goes in on its own and is painted at once; the rest
-// follows in the view's own large batches, sent without waiting (small batches with a wait each make the
+// follows in the view's own batches, sent without waiting (small batches with a wait each make the
 // engine lay the growing page out again and again, which doubles a big page's time).
 constexpr qsizetype kFirstScreenChars = 12 * 1024;
 // A view that paints no frame (hidden, minimised) must not hold the build up for long.
 constexpr int kFirstPaintTimeoutMs = 500;
+// The page goes in parts of about this much text, so that the engine lays out only the parts on screen.
+// The first part is about the first screenful.
+constexpr qsizetype kPartChars = 32 * 1024;
+// Reading and writing a long chapter lets the window answer input at least this often.
+constexpr int kEventGapMs = 30;
 
-// Sends a page's fragments to the view in that order: the first screenful, then the rest.
+// Sends a page's fragments to the view in that order: the first screenful, then the rest, in parts.
+// A part ends only after a question's closing rule or between groups, where a block ends anyway, so
+// the page looks the same as in one piece.
 class ProgressiveFill {
   public:
-    explicit ProgressiveFill(PageView& view) : view_(view) {}
+    explicit ProgressiveFill(PageView& view) : view_(view) { sinceEvents_.start(); }
 
     void add(const QStringList& fragments) {
+        partMayEnd_ = true;  // a new group
         for (const QString& fragment : fragments) {
+            if (partChars_ == 0 || (partMayEnd_ && partChars_ >= partLimit())) {
+                view_.startPart();
+                partChars_ = 0;
+                ++parts_;
+            }
             view_.appendFragment(fragment);
             sent_ += fragment.size();
+            partChars_ += fragment.size();
+            partMayEnd_ = fragment == QLatin1String("<hr>");
             if (!firstShown_ && sent_ >= kFirstScreenChars) {
                 firstShown_ = true;
                 showFirstScreen();
+            }
+            if (sinceEvents_.hasExpired(kEventGapMs)) {
+                view_.letEventsThrough();
+                sinceEvents_.restart();
             }
         }
     }
@@ -43,16 +63,23 @@ class ProgressiveFill {
     }
 
   private:
+    qsizetype partLimit() const { return parts_ <= 1 ? kFirstScreenChars : kPartChars; }
+
     void showFirstScreen() {
         if (view_.isVisible()) {
             view_.waitForPaint(kFirstPaintTimeoutMs);
         } else {
             view_.flush();
         }
+        sinceEvents_.restart();
     }
 
     PageView& view_;
+    QElapsedTimer sinceEvents_;
     qsizetype sent_ = 0;
+    qsizetype partChars_ = 0;
+    int parts_ = 0;
+    bool partMayEnd_ = true;
     bool firstShown_ = false;
 };
 

@@ -81,11 +81,26 @@ QString rewriteLocationCalls(QString html) {
     return html;
 }
 
-QString appendFragmentsScript(const QStringList& fragments) {
+QString appendFragmentsScript(const QStringList& fragments, const QList<int>& partStarts) {
+    QString starts = QStringLiteral("[");
+    for (int i = 0; i < partStarts.size(); ++i) {
+        starts += (i == 0 ? QString() : QStringLiteral(",")) + QString::number(partStarts.at(i));
+    }
+    starts += u']';
+    // qvPart: the part fragments go into; qvChars: the text it holds; qvPxPerChar: the height per
+    // character of the first part once laid out, which sizes the parts not laid out yet.
     return QLatin1String(
-               "(function(a){var b=document.body||document.documentElement;"
-               "for(var i=0;i<a.length;i++)b.insertAdjacentHTML('beforeend',a[i]);return a.length;})(") +
-           jsStringArray(fragments) + QLatin1String(");");
+               "(function(a,s){var d=document,b=d.body||d.documentElement,t=window.qvPart||b,k=0;"
+               "function size(p){if(!window.qvPxPerChar){var f=d.querySelector('div.qvPart');"
+               "if(f&&f!==p&&f.qvChars>0){var h=f.getBoundingClientRect().height;"
+               "if(h>0)window.qvPxPerChar=h/f.qvChars;}}"
+               "p.style.containIntrinsicSize='auto '+Math.ceil(p.qvChars*(window.qvPxPerChar||0.2))+'px';}"
+               "for(var i=0;i<a.length;i++){"
+               "if(k<s.length&&s[k]===i){k++;if(t!==b)size(t);"
+               "t=d.createElement('div');t.className='qvPart';t.qvChars=0;b.appendChild(t);window.qvPart=t;}"
+               "t.insertAdjacentHTML('beforeend',a[i]);if(t!==b)t.qvChars+=a[i].length;}"
+               "if(t!==b)size(t);return a.length;})(") +
+           jsStringArray(fragments) + u',' + starts + QLatin1String(");");
 }
 
 QString readControlsScript(const QStringList& ids) {

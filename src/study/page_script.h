@@ -13,9 +13,15 @@ QString jsStringLiteral(const QString& text);
 // this turns every such call into "location.assign('...')", which navigates to the same address.
 QString rewriteLocationCalls(QString html);
 
-// A script that appends every fragment at the end of the body, in order, each parsed on its own as
+// A script that appends every fragment at the end of the page, in order, each parsed on its own as
 // insertAdjacentHTML("beforeend") does (an unclosed tag of one fragment does not swallow the next).
-QString appendFragmentsScript(const QStringList& fragments);
+//
+// `partStarts` lists the indexes of the fragments that begin a new part: a block (div.qvPart) at the end
+// of the body that this and the following fragments go into, up to the next part. Fragments go into the
+// page's last part, across calls, or into the body when the page has none. The page file lets the engine
+// put off laying out a part that is off screen (its height meanwhile estimated from the text it holds,
+// at the rate of the page's first part), which is most of a long page's time.
+QString appendFragmentsScript(const QStringList& fragments, const QList<int>& partStarts = {});
 
 // A script returning {id: [exists, checked, value]} for every id; a missing element gives
 // [false, false, ""]. An element without a value property reports its value attribute.

@@ -43,6 +43,8 @@ constexpr int kLoadAttempts = 3;
 // process): it is waited for past its attempt's bound, up to this in all, rather than asked for again.
 constexpr int kLoadWaitMaxMs = 30000;
 constexpr int kDocumentProbes = 20;
+// A spare document is made this long after a page file was loaded.
+constexpr int kSpareDelayMs = 1000;
 constexpr int kDocumentProbeGapMs = 50;
 
 QString loadFailurePage(const QString& path) {
@@ -210,20 +212,40 @@ class PageView::Page : public QWebEnginePage {
     Page(QWebEngineProfile* profile, PageView* view) : QWebEnginePage(profile, view), view_(view) {}
 
     // From now on every navigation is refused.
-    void detach() { view_ = nullptr; }
+    void detach() {
+        view_ = nullptr;
+        spareUrl_.clear();
+    }
+
+    // A spare page loads its one file on its own, out of sight, until the view takes it.
+    void loadAsSpare(const QUrl& url) {
+        spareUrl_ = url;
+        load(url);
+    }
+    bool isSpare() const { return !spareUrl_.isEmpty(); }
+    void takeOver() { spareUrl_.clear(); }
 
   protected:
     bool acceptNavigationRequest(const QUrl& url, NavigationType, bool isMainFrame) override {
+        if (isSpare()) {
+            return isMainFrame ? isSameDocument(url, spareUrl_) : isInlineContent(url);
+        }
         return view_ != nullptr && view_->acceptNavigation(url, isMainFrame);
     }
 
   private:
     PageView* view_;
+    QUrl spareUrl_;
 };
 
 struct PageView::Private {
     Page* page = nullptr;
     ContentGuard* guard = nullptr;
+    // The next load of the same page file, made ready out of sight (see setSpareDocument).
+    bool keepSpare = false;
+    Page* spare = nullptr;
+    ContentGuard* spareGuard = nullptr;
+    bool spareReady = false;
     QString root;
     NavigationHandler handler;
 
@@ -241,6 +263,7 @@ struct PageView::Private {
     quint64 progressReports = 0;  // the engine's progress reports on loads, counted
 
     QStringList queue;
+    QList<int> partStarts;  // indexes into queue
     qsizetype queuedChars = 0;
     bool unconfirmed = false;  // batches sent without waiting for their end
 
@@ -251,8 +274,11 @@ PageView::PageView(QWidget* parent) : QWebEngineView(parent), d_(new Private) {
     d_->page = new Page(sharedProfile(), this);
     d_->guard = new ContentGuard(d_->page);
     d_->page->setUrlRequestInterceptor(d_->guard);
-    setPage(d_->page);
+    attachPage();
+}
 
+void PageView::attachPage() {
+    setPage(d_->page);
     connect(d_->page, &QWebEnginePage::loadProgress, this, [this](int) { ++d_->progressReports; });
     connect(d_->page, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo& info) {
         if (!d_->loading || !isSameDocument(info.url(), d_->documentUrl)) {
@@ -286,8 +312,108 @@ PageView::PageView(QWidget* parent) : QWebEngineView(parent), d_(new Private) {
     });
 }
 
+void PageView::setSpareDocument(bool keep) {
+    d_->keepSpare = keep;
+    if (!keep) {
+        dropSpare();
+    }
+}
+
+bool PageView::hasSpareDocument() const {
+    return d_->spare != nullptr && d_->spareReady;
+}
+
+void PageView::prepareSpare(const QUrl& url) {
+    dropSpare();
+    if (!d_->keepSpare) {
+        return;
+    }
+    d_->spare = new Page(sharedProfile(), this);
+    d_->spareGuard = new ContentGuard(d_->spare);
+    d_->spareGuard->setFolder(d_->root);
+    d_->spare->setUrlRequestInterceptor(d_->spareGuard);
+    d_->spareReady = false;
+    Page* spare = d_->spare;
+    connect(spare, &QWebEnginePage::loadFinished, this, [this, spare](bool ok) {
+        if (d_->spare != spare) {
+            return;
+        }
+        if (ok) {
+            d_->spareReady = true;
+        } else {
+            dropSpare();
+        }
+    });
+    connect(spare, &QWebEnginePage::renderProcessTerminated, this, [this, spare] {
+        if (d_->spare == spare) {
+            dropSpare();
+        }
+    });
+    spare->loadAsSpare(url);
+}
+
+void PageView::dropSpare() {
+    if (d_->spare == nullptr) {
+        return;
+    }
+    disconnect(d_->spare, nullptr, this, nullptr);
+    d_->spare->detach();
+    d_->spare->deleteLater();
+    d_->spare = nullptr;
+    d_->spareGuard = nullptr;
+    d_->spareReady = false;
+}
+
+bool PageView::takeSpare(const QUrl& url) {
+    if (d_->spare == nullptr || !d_->spareReady || !isSameDocument(d_->spare->url(), url)) {
+        return false;
+    }
+    Page* old = d_->page;
+    const qreal zoom = old->zoomFactor();
+    disconnect(old, nullptr, this, nullptr);
+    old->detach();
+
+    d_->page = d_->spare;
+    d_->guard = d_->spareGuard;
+    d_->spare = nullptr;
+    d_->spareGuard = nullptr;
+    d_->spareReady = false;
+    disconnect(d_->page, nullptr, this, nullptr);
+    d_->page->takeOver();
+    d_->page->setZoomFactor(zoom);
+    attachPage();
+    // The old document goes with its page, in the engine's own time and process.
+    old->deleteLater();
+
+    d_->failurePagePending = false;
+    d_->ownLoadPending = false;
+    d_->loading = false;
+    d_->documentUrl = url;
+    d_->queue.clear();
+    d_->partStarts.clear();
+    d_->queuedChars = 0;
+    d_->unconfirmed = false;
+    ++d_->documentSerial;
+    settle(true);
+    scheduleSpare(url);
+    return true;
+}
+
+void PageView::scheduleSpare(const QUrl& url) {
+    if (!d_->keepSpare) {
+        return;
+    }
+    // Made a moment later, so that it does not slow down the page being shown now.
+    QTimer::singleShot(kSpareDelayMs, this, [this, url] {
+        if (d_->spare == nullptr && d_->ready && isSameDocument(d_->documentUrl, url)) {
+            prepareSpare(url);
+        }
+    });
+}
+
 PageView::~PageView() {
-    // The page is the view's child and outlives this part of the view.
+    // The pages are the view's children and outlive this part of the view.
+    dropSpare();
     disconnect(d_->page, nullptr, this, nullptr);
     d_->page->detach();
     delete d_;
@@ -296,6 +422,7 @@ PageView::~PageView() {
 void PageView::setContentRoot(const QString& folder) {
     d_->root = folder.isEmpty() ? QString() : cleanAbsolutePath(folder);
     d_->guard->setFolder(d_->root);
+    dropSpare();
 }
 
 QString PageView::contentRoot() const {
@@ -319,6 +446,9 @@ bool PageView::loadPageFile(const QString& filePath) {
     }
 
     const quint64 serial = ++d_->loadSerial;
+    if (takeSpare(url)) {
+        return true;
+    }
     OpenWait open;
     QEventLoop loop;
     QTimer attemptTimer;
@@ -358,6 +488,8 @@ bool PageView::loadPageFile(const QString& filePath) {
     }
     if (!d_->ready) {
         showLoadFailure(url);
+    } else if (d_->spare == nullptr) {
+        scheduleSpare(url);
     }
     return d_->ready;
 }
@@ -386,6 +518,7 @@ void PageView::showLoadFailure(const QUrl& url) {
     d_->loading = false;
     d_->ready = false;
     d_->queue.clear();
+    d_->partStarts.clear();
     d_->queuedChars = 0;
     d_->unconfirmed = false;
     ++d_->documentSerial;
@@ -413,6 +546,15 @@ void PageView::appendFragments(const QStringList& fragments) {
     for (const QString& fragment : fragments) {
         appendFragment(fragment);
     }
+}
+
+void PageView::startPart() {
+    d_->partStarts.append(int(d_->queue.size()));
+}
+
+void PageView::letEventsThrough() {
+    OpenWait open;
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
 void PageView::flush() {
@@ -561,6 +703,7 @@ void PageView::startOwnLoad(const QUrl& url) {
     d_->ownLoadUrl = url;
     d_->ready = false;
     d_->queue.clear();
+    d_->partStarts.clear();
     d_->queuedChars = 0;
     d_->unconfirmed = false;
     d_->page->load(url);
@@ -571,6 +714,7 @@ void PageView::beginDocument(const QUrl& url) {
     d_->documentUrl = url;
     d_->ready = false;
     d_->queue.clear();
+    d_->partStarts.clear();
     d_->queuedChars = 0;
     d_->unconfirmed = false;
     ++d_->documentSerial;
@@ -589,8 +733,9 @@ void PageView::settle(bool ok) {
 }
 
 void PageView::sendQueue(bool wait) {
-    const QString script = appendFragmentsScript(d_->queue);
+    const QString script = appendFragmentsScript(d_->queue, d_->partStarts);
     d_->queue.clear();
+    d_->partStarts.clear();
     d_->queuedChars = 0;
     if (wait) {
         evaluate(script);

@@ -51,6 +51,12 @@ class PageView : public QWebEngineView {
     // says so (and how to go on) and the view not ready.
     bool loadPageFile(const QString& filePath);
     bool isReady() const;
+    // Keeps a spare document of the page file last loaded, loaded out of sight in a page of its own. The
+    // next load of that file takes it at once, and the old document is dropped with its page instead
+    // of being torn down first, which takes a long page's engine a while. Off by default.
+    void setSpareDocument(bool keep);
+    // A spare document is loaded and waits to be taken.
+    bool hasSpareDocument() const;
 
     // Appends fragments at the end of the body, each parsed on its own as insertAdjacentHTML
     // ("beforeend") does. Fragments are queued and sent many per script call; any call that reads
@@ -58,6 +64,12 @@ class PageView : public QWebEngineView {
     // is made to navigate to that address.
     void appendFragment(const QString& html);
     void appendFragments(const QStringList& fragments);
+    // The fragments appended from now on go into a new part of the page (see appendFragmentsScript), up
+    // to the next call. A long page in parts is laid out only where it is seen.
+    void startPart();
+    // Lets the window handle what is waiting (input, timers) during long work on the page, as the view's
+    // own waits do; navigations of the page are still handed over only after the work.
+    void letEventsThrough();
     // Sends the queued fragments and waits until they are in the page.
     void flush();
 
@@ -98,6 +110,11 @@ class PageView : public QWebEngineView {
     void deliverNavigation(const QUrl& url);
     void startOwnLoad(const QUrl& url);
     void beginDocument(const QUrl& url);
+    void attachPage();
+    void scheduleSpare(const QUrl& url);
+    void prepareSpare(const QUrl& url);
+    void dropSpare();
+    bool takeSpare(const QUrl& url);
     void settle(bool ok);
     void showLoadFailure(const QUrl& url);
     bool documentAnswers(const QUrl& url);

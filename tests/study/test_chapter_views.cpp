@@ -254,7 +254,7 @@ class TestChapterViews : public QObject {
         QVERIFY(session.stem(1).isEmpty());
         // One whole page: the case heading once.
         QCOMPARE(window.pageView()
-                     ->runScript(QStringLiteral("document.querySelectorAll('body > b').length"))
+                     ->runScript(QStringLiteral("document.querySelectorAll('body > b, div.qvPart > b').length"))
                      .toInt(),
                  2);
     }
@@ -290,9 +290,13 @@ class TestChapterViews : public QObject {
                  qPrintable(QString::number(stemsAtFirstPaint)));
         QCOMPARE(readyAtFirstPaint, 0);
         QCOMPARE(stemCount(view), questions);
-        const QString built = view.runScript(QStringLiteral("document.body.innerHTML")).toString();
+        // In parts, so that the engine lays out only what is seen.
+        QVERIFY(view.runScript(QStringLiteral("document.querySelectorAll('body > div.qvPart').length")).toInt() >
+                1);
+        const QString built = view.runScript(kFlatMarkup).toString();
+        const QVariantList builtPlaces = view.runScript(kPlaces).toList();
 
-        // The same fragments appended to a fresh page file in one go.
+        // The same fragments appended to a fresh page file in one go, loose in the body.
         QStringList fragments;
         {
             quorvex::store::Connection connection(quorvex::store::connectionStringFor(folder.path()));
@@ -302,8 +306,32 @@ class TestChapterViews : public QObject {
         view.appendFragments(fragments);
         view.flush();
         QCOMPARE(stemCount(view), questions);
-        QVERIFY(built == view.runScript(QStringLiteral("document.body.innerHTML")).toString());
+        QVERIFY(built == view.runScript(kFlatMarkup).toString());
+        // Laid out in full, every heading, stem, option, button and rule stands where it stands in one piece.
+        const QVariantList places = view.runScript(kPlaces).toList();
+        QCOMPARE(builtPlaces.size(), places.size());
+        QVERIFY(places.size() > questions * 5);
+        for (int i = 0; i < places.size(); ++i) {
+            QVERIFY2(builtPlaces.at(i) == places.at(i),
+                     qPrintable(QStringLiteral("element %1: %2 in parts, %3 in one piece")
+                                    .arg(i)
+                                    .arg(builtPlaces.at(i).toString(), places.at(i).toString())));
+        }
     }
+
+  private:
+    // The body's markup with the parts' own tags left out.
+    static inline const QString kFlatMarkup = QStringLiteral(
+        "Array.from(document.body.childNodes).map(function(n){"
+        "if(n.nodeName==='DIV'&&n.classList.contains('qvPart'))return n.innerHTML;"
+        "var d=document.createElement('div');d.appendChild(n.cloneNode(true));return d.innerHTML;}).join('')");
+    // Where each element stands on the page laid out in full ("left,top,width,height").
+    static inline const QString kPlaces = QStringLiteral(
+        "(function(){var s=document.createElement('style');"
+        "s.textContent='div.qvPart{content-visibility:visible !important}';document.head.appendChild(s);"
+        "var r=Array.from(document.querySelectorAll('b,span,input,br,hr,div.Answer')).map(function(e){"
+        "var b=e.getBoundingClientRect();return [b.left,b.top+window.scrollY,b.width,b.height].join(',');});"
+        "s.remove();return r;})()");
 };
 
 QTEST_MAIN(TestChapterViews)

@@ -59,6 +59,33 @@ class TestPageLayout : public QObject {
 
     QVariant page(const QString& script) { return view_->runScript(script); }
 
+    // Four questions on a fresh page: loose in the body, or in parts of the page with the second
+    // question (the one clicked) beginning the second part, as a long page is written.
+    void showQuestions(bool inParts) {
+        QVERIFY(view_->loadPageFile(root_.filePath(QStringLiteral("ty.html"))));
+        PageMarkupWriter writer;
+        const QStringList fragments = writer.groupFragments(singleChoiceGroup(4));
+        if (inParts) {
+            view_->startPart();
+        }
+        bool firstRuleSeen = false;
+        for (const QString& fragment : fragments) {
+            view_->appendFragment(fragment);
+            if (inParts && !firstRuleSeen && fragment == QLatin1String("<hr>")) {
+                firstRuleSeen = true;
+                view_->startPart();
+            }
+        }
+        view_->flush();
+        QCOMPARE(page(QStringLiteral("document.querySelectorAll('div.qvPart').length")).toInt(), inParts ? 2 : 0);
+        // Counts the clicks that reach the page, before any handler of the page sees them.
+        page(
+            QStringLiteral("window.clicksSeen=0;document.addEventListener('click',"
+                           "function(){++window.clicksSeen;},true);"));
+        inParts_ = inParts;
+    }
+    bool inParts_ = false;
+
   private Q_SLOTS:
     void initTestCase() {
         QVERIFY(root_.isValid());
@@ -69,14 +96,7 @@ class TestPageLayout : public QObject {
         view_->resize(kMainPageSize);
         view_->show();
         QVERIFY(QTest::qWaitForWindowExposed(view_.get()));
-        QVERIFY(view_->loadPageFile(pageFile));
-        PageMarkupWriter writer;
-        view_->appendFragments(writer.groupFragments(singleChoiceGroup(4)));
-        view_->flush();
-        // Counts the clicks that reach the page, before any handler of the page sees them.
-        page(
-            QStringLiteral("window.clicksSeen=0;document.addEventListener('click',"
-                           "function(){++window.clicksSeen;},true);"));
+        showQuestions(false);
     }
 
     void cleanupTestCase() { view_.reset(); }
@@ -117,23 +137,34 @@ class TestPageLayout : public QObject {
     void whatAClickTicks_data() {
         QTest::addColumn<QString>("where");  // a script giving the point [x, y] in the page
         QTest::addColumn<bool>("ticked");
+        QTest::addColumn<bool>("inParts");
         const QString textBox = QStringLiteral(
             "var t=document.getElementById('1012').nextSibling;var r=document.createRange();"
             "r.selectNodeContents(t);var b=r.getBoundingClientRect();");
-        QTest::newRow("on the input") << QStringLiteral(
-                                             "var b=document.getElementById('1012').getBoundingClientRect();"
-                                             "[b.left+b.width/2,b.top+b.height/2]")
-                                      << true;
-        QTest::newRow("on its text") << textBox + QStringLiteral("[b.left+b.width/2,b.top+b.height/2]")
-                                     << true;
-        QTest::newRow("just right of its text")
-            << textBox + QStringLiteral("[b.right+12,b.top+b.height/2]") << false;
-        QTest::newRow("far right on its line")
-            << textBox + QStringLiteral("[b.right+300,b.top+b.height/2]") << false;
+        for (const bool inParts : {false, true}) {
+            const auto row = [inParts](const char* name) {
+                return QString::fromLatin1(name) + (inParts ? QStringLiteral(", page in parts") : QString());
+            };
+            QTest::newRow(qPrintable(row("on the input")))
+                << QStringLiteral(
+                       "var b=document.getElementById('1012').getBoundingClientRect();"
+                       "[b.left+b.width/2,b.top+b.height/2]")
+                << true << inParts;
+            QTest::newRow(qPrintable(row("on its text")))
+                << textBox + QStringLiteral("[b.left+b.width/2,b.top+b.height/2]") << true << inParts;
+            QTest::newRow(qPrintable(row("just right of its text")))
+                << textBox + QStringLiteral("[b.right+12,b.top+b.height/2]") << false << inParts;
+            QTest::newRow(qPrintable(row("far right on its line")))
+                << textBox + QStringLiteral("[b.right+300,b.top+b.height/2]") << false << inParts;
+        }
     }
     void whatAClickTicks() {
         QFETCH(QString, where);
         QFETCH(bool, ticked);
+        QFETCH(bool, inParts);
+        if (inParts != inParts_) {
+            showQuestions(inParts);
+        }
         page(
             QStringLiteral("Array.from(document.querySelectorAll('input:checked')).forEach("
                            "function(i){i.checked=false;});window.scrollTo(0,0);"));

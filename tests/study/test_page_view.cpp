@@ -68,6 +68,8 @@ class TestPageView : public QObject {
     void loadRacingPageNavigationEnds_data();
     void loadRacingPageNavigationEnds();
 
+    void spareDocumentIsAFreshPage();
+
   private:
     std::unique_ptr<PageView> openPage();
     QString pagePath() const { return root_.filePath(QStringLiteral("ty.html")); }
@@ -596,6 +598,52 @@ void TestPageView::loadRacingPageNavigationEnds() {
         QVERIFY2(loaded, qPrintable(QStringLiteral("round %1").arg(round)));
         QVERIFY(view->isReady());
         QCOMPARE(view->runScript(QStringLiteral("typeof xsda")).toString(), QStringLiteral("function"));
+    }
+}
+
+// A view that keeps a spare document gives the next load of the page file a fresh page at once, which
+// answers scripts, hands its navigations to the handler, keeps the zoom and loads only local content.
+void TestPageView::spareDocumentIsAFreshPage() {
+    auto view = std::make_unique<PageView>();
+    view->setContentRoot(root_.path());
+    view->setSpareDocument(true);
+    QStringList reported;
+    view->setNavigationHandler([&](const QString& url) {
+        reported.append(url);
+        return true;
+    });
+    view->resize(900, 700);
+    view->show();
+    QVERIFY(view->loadPageFile(pagePath()));
+    for (int round = 1; round <= 2; ++round) {
+        view->appendFragment(QStringLiteral("<p id='old'>the page before</p>"));
+        view->setZoomLevel(3);
+        view->flush();
+        QTRY_VERIFY_WITH_TIMEOUT(view->hasSpareDocument(), 20000);
+
+        QVERIFY(view->loadPageFile(pagePath()));
+        QVERIFY(view->isReady());
+        QVERIFY(!view->hasSpareDocument());
+        QCOMPARE(view->runScript(QStringLiteral("document.getElementById('old')===null")).toBool(), true);
+        QCOMPARE(view->runScript(QStringLiteral("document.title")).toString(), QStringLiteral("试题"));
+        QCOMPARE(view->zoomFactor(), 1.3);
+
+        const QString inside = QUrl::fromLocalFile(root_.filePath(QStringLiteral("pic.png"))).toString();
+        const QString outside = QUrl::fromLocalFile(outside_.filePath(QStringLiteral("pic.png"))).toString();
+        view->appendFragments({QStringLiteral("<img id='in' src='%1'>").arg(inside),
+                               QStringLiteral("<img id='out' src='%1'>").arg(outside)});
+        QTRY_VERIFY_WITH_TIMEOUT(
+            view->runScript(QStringLiteral("document.getElementById('in').complete&&"
+                                           "document.getElementById('out').complete"))
+                .toBool(),
+            5000);
+        QCOMPARE(view->runScript(QStringLiteral("document.getElementById('in').naturalWidth")).toInt(), 4);
+        QCOMPARE(view->runScript(QStringLiteral("document.getElementById('out').naturalWidth")).toInt(), 0);
+
+        reported.clear();
+        view->runScript(QStringLiteral("location.assign('http://scbt5/');0"));
+        QTRY_COMPARE(reported, QStringList{QStringLiteral("http://scbt5/")});
+        QVERIFY(view->isReady());
     }
 }
 
