@@ -12,9 +12,9 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QTextStream>
-#include <QMouseEvent>
 #include <QTreeWidget>
 #include <algorithm>
 #include <atomic>
@@ -163,12 +163,12 @@ std::vector<double> inputLatencies(quorvex::mainwindow::MainWindow& window, int 
                     const std::lock_guard<std::mutex> lock(timer.mutex);
                     timer.posted.push_back(Clock::now());
                 }
-                QCoreApplication::postEvent(target, new QMouseEvent(QEvent::MouseButtonPress, at,
-                                                                    target->mapToGlobal(at), Qt::LeftButton,
-                                                                    Qt::LeftButton, Qt::NoModifier));
-                QCoreApplication::postEvent(target, new QMouseEvent(QEvent::MouseButtonRelease, at,
-                                                                    target->mapToGlobal(at), Qt::LeftButton,
-                                                                    Qt::NoButton, Qt::NoModifier));
+                QCoreApplication::postEvent(
+                    target, new QMouseEvent(QEvent::MouseButtonPress, at, target->mapToGlobal(at),
+                                            Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+                QCoreApplication::postEvent(
+                    target, new QMouseEvent(QEvent::MouseButtonRelease, at, target->mapToGlobal(at),
+                                            Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
             }
         });
         window.openChapter(window.nodeAt(2));

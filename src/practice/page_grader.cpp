@@ -1,6 +1,9 @@
 #include "practice/page_grader.h"
 
+#include <QElapsedTimer>
+#include <QProgressDialog>
 #include <exception>
+#include <memory>
 
 #include "common/page_host.h"
 #include "common/page_state.h"
@@ -48,6 +51,44 @@ PageGrader::PageGrader(store::Connection& connection, study::PageView& pageView,
 
 PageGrader::~PageGrader() = default;
 
+namespace {
+
+// The steps of grading, as the progress window counts them.
+enum GradingStep { ReadBank = 1, ReadPage, Grade, WriteWrong, Colour, WriteScores, Steps };
+
+// A progress window that appears only once grading has lasted its delay. It is not modal: showing it
+// must not run the event loop in the middle of grading; the page reads that wait let it paint.
+class GradingProgress {
+  public:
+    GradingProgress(QWidget& window, int delayMs) : delayMs_(delayMs), window_(window) { clock_.start(); }
+
+    void reached(int step) {
+        if (!dialog_ && clock_.elapsed() >= delayMs_) {
+            dialog_ =
+                std::make_unique<QProgressDialog>(QStringLiteral("正在评分…"), QString(), 0, Steps, &window_);
+            dialog_->setObjectName(QStringLiteral("gradingProgress"));
+            dialog_->setWindowTitle(QStringLiteral("提交试卷"));
+            dialog_->setWindowModality(Qt::NonModal);
+            dialog_->setCancelButton(nullptr);
+            dialog_->setMinimumDuration(0);
+            dialog_->setAutoClose(false);
+            dialog_->setAutoReset(false);
+            dialog_->show();
+        }
+        if (dialog_) {
+            dialog_->setValue(step);
+        }
+    }
+
+  private:
+    int delayMs_;
+    QWidget& window_;
+    QElapsedTimer clock_;
+    std::unique_ptr<QProgressDialog> dialog_;
+};
+
+}  // namespace
+
 bool PageGrader::grade() {
     if (grading_) {
         return false;  // reading the page runs the event loop: a second click waits for nothing
@@ -67,19 +108,26 @@ bool PageGrader::grade() {
     }
 
     bool complete = false;
+    GradingProgress progress(window_, progressDelayMs_);
     try {
         emptyScoreTable(connection);
         connection.close();
         const study::StudyView view = study::viewForCaption(host_.viewCaption());
         const QVector<GradingGroup> groups = readGradingGroups(connection, state_.currentTreeId, view);
+        progress.reached(ReadBank);
         const PageSnapshot snapshot = toSnapshot(pageView_.readControls(snapshotIds(groups)));
+        progress.reached(ReadPage);
         const GradingOutcome outcome = gradeGroups(groups, snapshot);
+        progress.reached(Grade);
         // What the walk did before a missing control stays done, as if written one by one.
         postWrongQuestions(connection, outcome.wrongQuestionIds);
+        progress.reached(WriteWrong);
         if (!outcome.redStemIds.isEmpty()) {
             pageView_.setColor(outcome.redStemIds, QStringLiteral("red"));
         }
+        progress.reached(Colour);
         appendScoreRows(connection, outcome.rows);
+        progress.reached(WriteScores);
         complete = outcome.complete;
         if (complete) {
             recordGradingInHistory(connection, state_.currentTreeId, view, outcome.rows);

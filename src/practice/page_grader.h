@@ -39,6 +39,9 @@ class PageGrader : public QObject {
                QWidget& window, QObject* parent = nullptr);
     ~PageGrader() override;
 
+    // Grading that lasts longer than this shows how far it is ("正在评分…"); 500 ms unless set.
+    void setProgressDelay(int milliseconds) { progressDelayMs_ = milliseconds; }
+
     // Everything before the report: clears the latest-grading flags, grades every question of the
     // page, flags and colours the wrong ones and fills fenshu. True when the whole page was graded.
     // A missing control or a database error ends it quietly (what was written stays); an error in
@@ -63,6 +66,7 @@ class PageGrader : public QObject {
     QWidget& window_;
     ResultReport* report_;
     bool grading_ = false;
+    int progressDelayMs_ = 500;
 };
 
 }  // namespace quorvex::practice

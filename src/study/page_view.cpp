@@ -226,6 +226,16 @@ class PageView::Page : public QWebEnginePage {
     void takeOver() { spareUrl_.clear(); }
 
   protected:
+    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message, int line,
+                                  const QString& source) override {
+        // The engine's own note when a part of a long page is first laid out at its real height; not
+        // an error of the page.
+        if (message == QLatin1String("ResizeObserver loop limit exceeded")) {
+            return;
+        }
+        QWebEnginePage::javaScriptConsoleMessage(level, message, line, source);
+    }
+
     bool acceptNavigationRequest(const QUrl& url, NavigationType, bool isMainFrame) override {
         if (isSpare()) {
             return isMainFrame ? isSameDocument(url, spareUrl_) : isInlineContent(url);

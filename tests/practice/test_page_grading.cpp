@@ -3,6 +3,7 @@
 // lists chosen.
 
 #include <QAbstractButton>
+#include <QProgressDialog>
 #include <QSignalSpy>
 #include <QTreeWidget>
 #include <QtTest>
@@ -373,6 +374,43 @@ class TestPageGrading : public QObject {
         QCOMPARE(session.pageAnswers(), given);
         QVERIFY(session.dialogs.entries.isEmpty());
         QVERIFY(built.count() == 1 || built.wait(20000));
+        session.closeReport(UserDialogs::Answer::Yes);
+    }
+
+    // Grading that lasts longer than the progress delay shows "正在评分…" while it runs and leaves no
+    // window behind; a grading within the delay shows none.
+    void gradingProgress_data() {
+        QTest::addColumn<int>("delayMs");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("longer than the delay") << 0 << true;
+        QTest::newRow("within the delay") << 60000 << false;
+    }
+    void gradingProgress() {
+        QFETCH(int, delayMs);
+        QFETCH(bool, shown);
+        Session session;
+        MainWindow& window = session.show();
+        window.pageGrader()->setProgressDelay(delayMs);
+        session.answer(kAllRight);
+        QStringList seen;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, &window, [&] {
+            for (QProgressDialog* dialog : window.findChildren<QProgressDialog*>()) {
+                if (dialog->objectName() == QLatin1String("gradingProgress") && dialog->isVisible() &&
+                    !seen.contains(dialog->labelText())) {
+                    seen.append(dialog->labelText());
+                }
+            }
+        });
+        watch.start(0);
+        QVERIFY(session.handInAndWaitForSheet() != nullptr);
+        watch.stop();
+        QCOMPARE(seen, shown ? QStringList{QStringLiteral("正在评分…")} : QStringList());
+        bool left = false;
+        for (QProgressDialog* dialog : window.findChildren<QProgressDialog*>()) {
+            left = left || (dialog->objectName() == QLatin1String("gradingProgress") && dialog->isVisible());
+        }
+        QVERIFY(!left);
         session.closeReport(UserDialogs::Answer::Yes);
     }
 

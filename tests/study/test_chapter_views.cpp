@@ -253,10 +253,11 @@ class TestChapterViews : public QObject {
         QCOMPARE(session.stem(4), QStringLiteral("1.1. 最可能的诊断是"));
         QVERIFY(session.stem(1).isEmpty());
         // One whole page: the case heading once.
-        QCOMPARE(window.pageView()
-                     ->runScript(QStringLiteral("document.querySelectorAll('body > b, div.qvPart > b').length"))
-                     .toInt(),
-                 2);
+        QCOMPARE(
+            window.pageView()
+                ->runScript(QStringLiteral("document.querySelectorAll('body > b, div.qvPart > b').length"))
+                .toInt(),
+            2);
     }
 
     // A big chapter shows its first questions while the rest is still to come, is ready only when all
@@ -291,8 +292,9 @@ class TestChapterViews : public QObject {
         QCOMPARE(readyAtFirstPaint, 0);
         QCOMPARE(stemCount(view), questions);
         // In parts, so that the engine lays out only what is seen.
-        QVERIFY(view.runScript(QStringLiteral("document.querySelectorAll('body > div.qvPart').length")).toInt() >
-                1);
+        QVERIFY(
+            view.runScript(QStringLiteral("document.querySelectorAll('body > div.qvPart').length")).toInt() >
+            1);
         const QString built = view.runScript(kFlatMarkup).toString();
         const QVariantList builtPlaces = view.runScript(kPlaces).toList();
 
@@ -324,7 +326,8 @@ class TestChapterViews : public QObject {
     static inline const QString kFlatMarkup = QStringLiteral(
         "Array.from(document.body.childNodes).map(function(n){"
         "if(n.nodeName==='DIV'&&n.classList.contains('qvPart'))return n.innerHTML;"
-        "var d=document.createElement('div');d.appendChild(n.cloneNode(true));return d.innerHTML;}).join('')");
+        "var d=document.createElement('div');d.appendChild(n.cloneNode(true));return "
+        "d.innerHTML;}).join('')");
     // Where each element stands on the page laid out in full ("left,top,width,height").
     static inline const QString kPlaces = QStringLiteral(
         "(function(){var s=document.createElement('style');"

@@ -77,7 +77,11 @@ class TestPageLayout : public QObject {
             }
         }
         view_->flush();
-        QCOMPARE(page(QStringLiteral("document.querySelectorAll('div.qvPart').length")).toInt(), inParts ? 2 : 0);
+        // A part is drawn, and so can be clicked, from the frame after the one that found it on screen.
+        QVERIFY(view_->waitForPaint(5000));
+        QVERIFY(view_->waitForPaint(5000));
+        QCOMPARE(page(QStringLiteral("document.querySelectorAll('div.qvPart').length")).toInt(),
+                 inParts ? 2 : 0);
         // Counts the clicks that reach the page, before any handler of the page sees them.
         page(
             QStringLiteral("window.clicksSeen=0;document.addEventListener('click',"

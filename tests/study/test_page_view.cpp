@@ -632,11 +632,10 @@ void TestPageView::spareDocumentIsAFreshPage() {
         const QString outside = QUrl::fromLocalFile(outside_.filePath(QStringLiteral("pic.png"))).toString();
         view->appendFragments({QStringLiteral("<img id='in' src='%1'>").arg(inside),
                                QStringLiteral("<img id='out' src='%1'>").arg(outside)});
-        QTRY_VERIFY_WITH_TIMEOUT(
-            view->runScript(QStringLiteral("document.getElementById('in').complete&&"
-                                           "document.getElementById('out').complete"))
-                .toBool(),
-            5000);
+        QTRY_VERIFY_WITH_TIMEOUT(view->runScript(QStringLiteral("document.getElementById('in').complete&&"
+                                                                "document.getElementById('out').complete"))
+                                     .toBool(),
+                                 5000);
         QCOMPARE(view->runScript(QStringLiteral("document.getElementById('in').naturalWidth")).toInt(), 4);
         QCOMPARE(view->runScript(QStringLiteral("document.getElementById('out').naturalWidth")).toInt(), 0);
 
