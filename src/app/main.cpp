@@ -10,6 +10,7 @@
 #include "mainwindow/main_window.h"
 #include "mainwindow/main_window_texts.h"
 #include "mainwindow/program_translations.h"
+#include "store/connection.h"
 #include "study/page_view.h"
 
 namespace {
@@ -74,6 +75,9 @@ int main(int argc, char** argv) {
                             quorvex::UserDialogs::Icon::Critical);
         return 1;
     }
+
+    // The bank's key derivation runs on another thread while the window and its page view are made.
+    quorvex::store::Connection::openInBackground(quorvex::store::connectionStringFor(data.dataFolder));
 
     // The main window reads the bank now; showing it builds the chapter tree, and its activation
     // opens the first chapter. The main window creates the program's other long-lived windows.

@@ -126,23 +126,7 @@ MainWindow::MainWindow(const QString& programFolder, const QString& dataFolder, 
     // program after the data under the page changed, never when the user returns from another application.
     connect(qApp, &QGuiApplication::focusWindowChanged, this, &MainWindow::noteFocusWindow);
 
-    wrongBankManager_ = new practice::WrongBankManager(dataFolder_, dialogs_, this);
     examSettingsDialog_ = new examroom::ExamSettingsDialog(dataFolder_, dialogs_, this);
-    // "开始考试" makes a fresh room each time; closing it ends the exam.
-    const examroom::ExamRoomFactory makeExamRoom = [this](QWidget* roomParent, int titleLevelIndex) {
-        auto room = std::make_unique<examroom::ExamRoom>(programFolder_, dataFolder_, dialogs_,
-                                                         titleLevelIndex, roomParent);
-        examroom::ExamRoom* shown = room.get();
-        connect(shown, &examroom::ExamRoom::statisticsRequested, this,
-                [this, shown] { openStatisticsOver(shown); });
-        return room;
-    };
-    candidateScreen_ =
-        new examroom::CandidateScreen(programFolder_, dataFolder_, dialogs_, makeExamRoom, this);
-    signInScreen_ = new examroom::SignInScreen(programFolder_, *candidateScreen_, this);
-    examEntry_ = std::make_unique<examroom::ExamEntry>(
-        examroom::ExamEntry::MainWindowFlags{state_.enteringExamRoom, state_.skipActivateReload},
-        *examSettingsDialog_, *signInScreen_, [this](QDialog& dialog) { return runModal(dialog); });
     backupDialog_ = new maintenance::BackupDialog(dataFolder_, dialogs_, this);
     restoreDialog_ = new maintenance::RestoreDialog(dataFolder_, dialogs_, this);
     // A restored file may hold another subject: everything read at start is read again from it.
@@ -176,6 +160,45 @@ MainWindow::MainWindow(const QString& programFolder, const QString& dataFolder, 
     connect(&pageGrader_->report(), &practice::ResultReport::statisticsRequested, this,
             &MainWindow::openStatisticsOver);
     // ---- end grading ----
+}
+
+practice::WrongBankManager* MainWindow::wrongBankManager() {
+    if (wrongBankManager_ == nullptr) {
+        wrongBankManager_ = new practice::WrongBankManager(dataFolder_, dialogs_, this);
+    }
+    return wrongBankManager_;
+}
+
+examroom::SignInScreen* MainWindow::signInScreen() {
+    examEntry();
+    return signInScreen_;
+}
+
+examroom::CandidateScreen* MainWindow::candidateScreen() {
+    examEntry();
+    return candidateScreen_;
+}
+
+examroom::ExamEntry& MainWindow::examEntry() {
+    if (examEntry_) {
+        return *examEntry_;
+    }
+    // "开始考试" makes a fresh room each time; closing it ends the exam.
+    const examroom::ExamRoomFactory makeExamRoom = [this](QWidget* roomParent, int titleLevelIndex) {
+        auto room = std::make_unique<examroom::ExamRoom>(programFolder_, dataFolder_, dialogs_,
+                                                         titleLevelIndex, roomParent);
+        examroom::ExamRoom* shown = room.get();
+        connect(shown, &examroom::ExamRoom::statisticsRequested, this,
+                [this, shown] { openStatisticsOver(shown); });
+        return room;
+    };
+    candidateScreen_ =
+        new examroom::CandidateScreen(programFolder_, dataFolder_, dialogs_, makeExamRoom, this);
+    signInScreen_ = new examroom::SignInScreen(programFolder_, *candidateScreen_, this);
+    examEntry_ = std::make_unique<examroom::ExamEntry>(
+        examroom::ExamEntry::MainWindowFlags{state_.enteringExamRoom, state_.skipActivateReload},
+        *examSettingsDialog_, *signInScreen_, [this](QDialog& dialog) { return runModal(dialog); });
+    return *examEntry_;
 }
 
 // ---- page commands (study/page_commands.*) ----
@@ -723,7 +746,7 @@ void MainWindow::showWrongQuestionView() {
 void MainWindow::openWrongQuestionBank() {
     submit([this] {
         try {
-            runModal(*wrongBankManager_);
+            runModal(*wrongBankManager());
         } catch (const std::exception& error) {
             dialogs_.showMessage(this, QString::fromUtf8(error.what()), QString(),
                                  UserDialogs::Icon::Warning);

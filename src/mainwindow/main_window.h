@@ -200,8 +200,10 @@ class MainWindow : public QMainWindow, public PageHost {
     // The program's tp/ folder.
     QString pictureFolder() const { return programFolder_ + QStringLiteral("tp/"); }
     examroom::ExamSettingsDialog* examSettingsDialog() const { return examSettingsDialog_; }
-    examroom::SignInScreen* signInScreen() const { return signInScreen_; }
-    examroom::CandidateScreen* candidateScreen() const { return candidateScreen_; }
+    // The exam hall's screens and the wrong-question manager are made on first use: nothing at start
+    // waits for their pictures.
+    examroom::SignInScreen* signInScreen();
+    examroom::CandidateScreen* candidateScreen();
     maintenance::BackupDialog* backupDialog() const { return backupDialog_; }
     maintenance::RestoreDialog* restoreDialog() const { return restoreDialog_; }
 
@@ -214,7 +216,7 @@ class MainWindow : public QMainWindow, public PageHost {
     QTreeWidgetItem* pageNode() const { return nodeAt(pageNode_); }
     study::PageCommands* pageCommands() const { return pageCommands_; }  // page commands
     practice::PageGrader* pageGrader() const { return pageGrader_; }     // grading
-    practice::WrongBankManager* wrongBankManager() const { return wrongBankManager_; }
+    practice::WrongBankManager* wrongBankManager();
 
   Q_SIGNALS:
     // Activation has run the chapter view for node 2.
@@ -290,6 +292,7 @@ class MainWindow : public QMainWindow, public PageHost {
     examroom::CandidateScreen* candidateScreen_ = nullptr;
     examroom::SignInScreen* signInScreen_ = nullptr;
     std::unique_ptr<examroom::ExamEntry> examEntry_;
+    examroom::ExamEntry& examEntry();
     maintenance::BackupDialog* backupDialog_ = nullptr;
     maintenance::RestoreDialog* restoreDialog_ = nullptr;
     UpdateChecker* updateChecker_ = nullptr;

@@ -130,7 +130,7 @@ void MainWindow::confirmExit() {
 }
 
 void MainWindow::enterExamRoom() {
-    submit([this] { examEntry_->run(); });
+    submit([this] { examEntry().run(); });
 }
 
 void MainWindow::openBackup() {

@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <future>
+#include <optional>
 #include <vector>
 
 #include "schema.h"
@@ -148,6 +150,53 @@ Connection::~Connection() {
     close();
 }
 
+namespace {
+
+// The one open started by openInBackground and not yet taken.
+struct BackgroundOpen {
+    QString path;
+    QString password;
+    std::future<std::shared_ptr<SharedHandle>> handle;
+};
+
+std::optional<BackgroundOpen>& backgroundOpen() {
+    static std::optional<BackgroundOpen> pending;
+    return pending;
+}
+
+// The handle opened in the background for this file, when it still names the file opened; otherwise
+// a handle opened now.
+std::shared_ptr<SharedHandle> openHandle(const QString& path, const QString& password) {
+    std::optional<BackgroundOpen>& pending = backgroundOpen();
+    if (pending && pending->path == path && pending->password == password) {
+        std::future<std::shared_ptr<SharedHandle>> handle = std::move(pending->handle);
+        pending.reset();
+        std::shared_ptr<SharedHandle> opened;
+        try {
+            opened = handle.get();
+        } catch (const StoreError&) {
+            // Told as this open's own error (the file may have changed since: it is opened again).
+        }
+        if (opened && opened->identity() == fileIdentityOf(path)) {
+            return opened;
+        }
+    }
+    return SharedHandle::open(path, password, false);
+}
+
+}  // namespace
+
+void Connection::openInBackground(const QString& connectionString) {
+    const QString path = connectionStringValue(connectionString, kDataSourceKey);
+    const QString password = connectionStringValue(connectionString, kPasswordKey);
+    if (path.isEmpty() || backgroundOpen()) {
+        return;
+    }
+    backgroundOpen() = BackgroundOpen{path, password, std::async(std::launch::async, [path, password] {
+                                          return SharedHandle::open(path, password, false);
+                                      })};
+}
+
 void Connection::setConnectionString(const QString& connectionString) {
     close();
     connectionString_ = connectionString;
@@ -180,7 +229,7 @@ void Connection::open() {
         return sameFile(entry, names) && (!identity || entry.handle->identity() != identity);
     });
 
-    std::shared_ptr<SharedHandle> fresh = SharedHandle::open(databasePath_, password_, false);
+    std::shared_ptr<SharedHandle> fresh = openHandle(databasePath_, password_);
     handle_ = fresh;
     try {
         verifySchema(*this);

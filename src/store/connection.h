@@ -64,6 +64,11 @@ class Connection {
     // Creates a new, empty, encrypted bank file with the full schema (fails if the file exists).
     static void createDatabase(const QString& filePath, const QString& password = kDatabasePassword);
 
+    // Starts opening the bank file of the connection string on a worker thread, so that the key
+    // derivation runs while the program builds its windows. The next open of that file takes the handle,
+    // or the error, waiting for it if need be; a file replaced in between is opened afresh. At start only.
+    static void openInBackground(const QString& connectionString);
+
     // Forgets every engine handle kept for this file, so that the next open reads the file afresh.
     // Call after replacing the file by other means than a rename (which is noticed by itself).
     static void releaseFile(const QString& filePath);

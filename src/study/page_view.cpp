@@ -399,10 +399,7 @@ bool PageView::takeSpare(const QUrl& url) {
     d_->ownLoadPending = false;
     d_->loading = false;
     d_->documentUrl = url;
-    d_->queue.clear();
-    d_->partStarts.clear();
-    d_->queuedChars = 0;
-    d_->unconfirmed = false;
+    dropQueue();
     ++d_->documentSerial;
     settle(true);
     scheduleSpare(url);
@@ -527,10 +524,7 @@ void PageView::showLoadFailure(const QUrl& url) {
     d_->ownLoadPending = false;
     d_->loading = false;
     d_->ready = false;
-    d_->queue.clear();
-    d_->partStarts.clear();
-    d_->queuedChars = 0;
-    d_->unconfirmed = false;
+    dropQueue();
     ++d_->documentSerial;
     // Not waited for: the engine that would not load the page file may not show this either.
     d_->failurePagePending = true;
@@ -712,10 +706,7 @@ void PageView::startOwnLoad(const QUrl& url) {
     d_->ownLoadPending = true;
     d_->ownLoadUrl = url;
     d_->ready = false;
-    d_->queue.clear();
-    d_->partStarts.clear();
-    d_->queuedChars = 0;
-    d_->unconfirmed = false;
+    dropQueue();
     d_->page->load(url);
 }
 
@@ -723,10 +714,7 @@ void PageView::beginDocument(const QUrl& url) {
     d_->loading = true;
     d_->documentUrl = url;
     d_->ready = false;
-    d_->queue.clear();
-    d_->partStarts.clear();
-    d_->queuedChars = 0;
-    d_->unconfirmed = false;
+    dropQueue();
     ++d_->documentSerial;
     wakeWaits();
 }
@@ -740,6 +728,13 @@ void PageView::settle(bool ok) {
     }
     wakeWaits();
     Q_EMIT pageLoaded(ok);
+}
+
+void PageView::dropQueue() {
+    d_->queue.clear();
+    d_->partStarts.clear();
+    d_->queuedChars = 0;
+    d_->unconfirmed = false;
 }
 
 void PageView::sendQueue(bool wait) {

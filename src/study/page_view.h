@@ -119,6 +119,8 @@ class PageView : public QWebEngineView {
     void showLoadFailure(const QUrl& url);
     bool documentAnswers(const QUrl& url);
     void sendQueue(bool wait);
+    // Forgets the fragments not sent yet (the document they were meant for is gone).
+    void dropQueue();
     QVariant evaluate(const QString& script);
     void wakeWaits();
 

@@ -127,6 +127,8 @@ class TestStore : public QObject {
     void fileIsEncrypted();
     void sqlcipherShellReadsFile();
     void fileReplacedByRenameIsReopened();
+    void openInBackground_data();
+    void openInBackground();
     void parametersKeepQuotes_data();
     void parametersKeepQuotes();
     void injectionTextMatchesNothing();
@@ -761,6 +763,45 @@ void TestStore::fileReplacedByRenameIsReopened() {
     QCOMPARE(textOf(connection, "select * from kemu", {}, "ID"), QStringLiteral("药学"));
     Connection another(connectionString_);
     QCOMPARE(textOf(another, "select * from kemu", {}, "ID"), QStringLiteral("药学"));
+}
+
+// An open started on another thread at start is what the next open of that file gets: the same rows,
+// the same error, and a file renamed over it in between read afresh.
+void TestStore::openInBackground_data() {
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<bool>("replaceFirst");
+    QTest::addColumn<QString>("expected");  // kemu.ID, or "error: " and a part of the message
+    QTest::newRow("taken by the next open") << kDatabasePassword << false << "护理学";
+    QTest::newRow("wrong password") << "wrong" << false << "error: is not a database";
+    QTest::newRow("file replaced in between") << kDatabasePassword << true << "药学";
+}
+
+void TestStore::openInBackground() {
+    QFETCH(QString, password);
+    QFETCH(bool, replaceFirst);
+    QFETCH(QString, expected);
+    const QString connectionString = dataSource(dbPath_, password);
+    Connection::openInBackground(connectionString);
+    if (replaceFirst) {
+        QTest::qWait(1000);  // most likely done by now: the handle it opened is of the old file
+        const QString restored = folder_ + QStringLiteral("Data/restored.mdb");
+        QVERIFY(QFile::copy(fixturePath_, restored));
+        {
+            Connection writer(dataSource(restored));
+            writer.execute("update kemu set ID=?", {"药学"});
+        }
+        Connection::releaseFile(restored);
+        QCOMPARE(std::rename(QFile::encodeName(restored).constData(), QFile::encodeName(dbPath_).constData()),
+                 0);
+    }
+    Connection connection(connectionString);
+    if (expected.startsWith(QLatin1String("error: "))) {
+        const QString openError = storeErrorOf([&] { connection.open(); });
+        QVERIFY2(openError.contains(expected.mid(7)), qPrintable(openError));
+        QVERIFY(!connection.isOpen());
+    } else {
+        QCOMPARE(textOf(connection, "select * from kemu", {}, "ID"), expected);
+    }
 }
 
 void TestStore::parametersKeepQuotes_data() {
