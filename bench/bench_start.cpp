@@ -1,5 +1,6 @@
 // start: a new program process up to its first chapter page loaded, on the sample bank of the build's
-// program folder (the same steps as the program: application, main window, show, tree, activation).
+// program folder (the same steps as the program: application, the bank opened in the background, main
+// window, show, tree, activation).
 // Floor: a new process that loads the same first page, saved as one static file, into a bare web view.
 //
 //   bench_start BUILD_FOLDER                       runs both a few times, prints the measures
@@ -27,6 +28,7 @@
 #include "bench_common.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/main_window_texts.h"
+#include "store/connection.h"
 #include "study/page_view.h"
 
 namespace {
@@ -65,6 +67,8 @@ int runChild(int argc, char** argv) {
     const QString saveTo = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString();
 
     quorvex::bench::ConsoleDialogs dialogs;
+    // As the program does: the bank's key derivation on another thread while the window is made.
+    quorvex::store::Connection::openInBackground(quorvex::store::connectionStringFor(programFolder));
     quorvex::mainwindow::MainWindow window(programFolder, dialogs);
     if (window.startupFailure()) {
         return fail("the program folder has no readable bank");
