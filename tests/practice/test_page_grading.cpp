@@ -394,23 +394,20 @@ class TestPageGrading : public QObject {
         session.answer(kAllRight);
         QStringList seen;
         QTimer watch;
+        const auto progress = [&window] {
+            return window.findChild<QProgressDialog*>(QStringLiteral("gradingProgress"));
+        };
         QObject::connect(&watch, &QTimer::timeout, &window, [&] {
-            for (QProgressDialog* dialog : window.findChildren<QProgressDialog*>()) {
-                if (dialog->objectName() == QLatin1String("gradingProgress") && dialog->isVisible() &&
-                    !seen.contains(dialog->labelText())) {
-                    seen.append(dialog->labelText());
-                }
+            const QProgressDialog* dialog = progress();
+            if (dialog != nullptr && dialog->isVisible() && !seen.contains(dialog->labelText())) {
+                seen.append(dialog->labelText());
             }
         });
         watch.start(0);
         QVERIFY(session.handInAndWaitForSheet() != nullptr);
         watch.stop();
         QCOMPARE(seen, shown ? QStringList{QStringLiteral("正在评分…")} : QStringList());
-        bool left = false;
-        for (QProgressDialog* dialog : window.findChildren<QProgressDialog*>()) {
-            left = left || (dialog->objectName() == QLatin1String("gradingProgress") && dialog->isVisible());
-        }
-        QVERIFY(!left);
+        QVERIFY(progress() == nullptr || !progress()->isVisible());
         session.closeReport(UserDialogs::Answer::Yes);
     }
 
