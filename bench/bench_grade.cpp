@@ -67,9 +67,11 @@ int main(int argc, char** argv) {
     }
     // The page file and its pictures come from the build's program folder.
     const QString build = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
-    if (!QFile::copy(QDir(build).absoluteFilePath(QStringLiteral("program/ty.html")),
-                     folder + QStringLiteral("ty.html"))) {
-        return fail("no ty.html in the build's program folder");
+    for (const char* page : {"ty.html", "ty.js"}) {
+        if (!QFile::copy(QDir(build).absoluteFilePath(QStringLiteral("program/") + QLatin1String(page)),
+                         folder + QLatin1String(page))) {
+            return fail("no page file in the build's program folder");
+        }
     }
 
     quorvex::bench::ConsoleDialogs dialogs;

@@ -4,13 +4,14 @@
 // only allowed pictures and markup, and reads back the same after being written out.
 
 #include "bank_source.h"
-#include "markup_check.h"
+#include "banktext/markup_rules.h"
 #include "picture_rules.h"
 #include "source_json.h"
 #include "source_reader.h"
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QTemporaryDir>
 #include <cstdint>
 #include <cstdio>
@@ -24,15 +25,14 @@ namespace {
 const QString& pictureFolder() {
     static QTemporaryDir folder;
     static const bool filled = [] {
-        for (const char* name : {"pictures/a.png", "pictures/b.svg", "tp/x.png"}) {
+        QImage dot(1, 1, QImage::Format_RGB32);
+        dot.fill(Qt::white);
+        for (const char* name : {"pictures/a.png", "pictures/b.bmp", "tp/x.png"}) {
             const QString path = folder.filePath(QLatin1String(name));
             QDir().mkpath(QFileInfo(path).absolutePath());
-            QFile file(path);
-            if (!file.open(QIODevice::WriteOnly)) {
+            if (!dot.save(path)) {
                 std::abort();
             }
-            file.write(QByteArray(name).endsWith(".svg") ? "<svg xmlns=\"http://www.w3.org/2000/svg\"/>"
-                                                         : "png");
         }
         return true;
     }();
@@ -53,7 +53,7 @@ void checkId(qint64 id) {
 
 void checkShown(const QString& text) {
     require(text.size() <= kMaxTextLength, "texts are within the limit");
-    require(scanMarkup(text).problem.isEmpty(), "accepted texts hold only allowed markup");
+    require(quorvex::banktext::scanMarkup(text).problem.isEmpty(), "accepted texts hold only allowed markup");
 }
 
 void checkAccepted(const BankSource& source) {

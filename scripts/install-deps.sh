@@ -7,7 +7,7 @@ packages=(
   qt6-base-dev qt6-webengine-dev qt6-webengine-dev-tools libqt6webenginecore6-bin
   qt6-charts-dev
   libqt6sql6-psql libqt6sql6-odbc tdsodbc libgl-dev
-  libsqlcipher-dev sqlcipher rapidjson-dev
+  libsqlcipher-dev sqlcipher rapidjson-dev libgumbo-dev
   clang-14 libclang-rt-14-dev llvm-14
   fonts-noto-cjk qt6-translations-l10n
   postgresql

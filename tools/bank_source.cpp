@@ -1,6 +1,6 @@
 #include "bank_source.h"
 
-#include "markup_check.h"
+#include "banktext/markup_rules.h"
 
 #include <QDir>
 #include <QSet>
@@ -35,7 +35,7 @@ QStringList pictureNames(const BankSource& source) {
         }
     };
     const auto addShown = [&](const QString& text) {
-        for (const QString& picture : scanMarkup(text).pictures) {
+        for (const QString& picture : banktext::scanMarkup(text).pictures) {
             add(picture);
         }
     };

@@ -1,6 +1,7 @@
 #include "source_reader.h"
 
-#include "markup_check.h"
+#include "banktext/markup_rules.h"
+#include "banktext/page_text.h"
 #include "picture_rules.h"
 #include "strict_json.h"
 
@@ -45,7 +46,8 @@ QString sourceTooLarge(qint64 size) {
 }
 
 // Texts that go into the question page as markup, and plain texts (names shown in the window's widgets).
-enum class TextKind { Plain, Markup };
+// Plain: kept, never shown; Name: shown in the window as plain text; Markup: shown in the page.
+enum class TextKind { Plain, Name, Markup };
 
 QString quoted(const QString& text) {
     return QLatin1Char('"') + text + QLatin1Char('"');
@@ -145,10 +147,17 @@ class SourceReader {
                               .arg(kMaxTextLength));
             return std::nullopt;
         }
+        if (kind == TextKind::Name) {
+            const QString nameProblem = banktext::plainNameProblem(text);
+            if (!nameProblem.isEmpty()) {
+                problem(path, nameProblem);
+                return std::nullopt;
+            }
+        }
         if (kind == TextKind::Markup) {
-            const MarkupScan markup = scanMarkup(text);
+            const banktext::MarkupScan markup = banktext::scanMarkup(text);
             if (!markup.problem.isEmpty()) {
-                problem(path, markup.problem);
+                problem(path, markup.problem.english);
                 return std::nullopt;
             }
             for (const QString& picture : markup.pictures) {
@@ -237,9 +246,9 @@ class SourceReader {
                 object(top.value(QLatin1String("subject")), QStringLiteral("subject"))) {
             const QString path = QStringLiteral("subject");
             rejectUnknownKeys(*subject, path, {"name", "code", "count"});
-            source.subjectName = text(*subject, path, "name", true).value_or(QString());
+            source.subjectName = text(*subject, path, "name", true, TextKind::Name).value_or(QString());
             source.subjectCode = text(*subject, path, "code", true).value_or(QString());
-            source.subjectCount = text(*subject, path, "count", true).value_or(QString());
+            source.subjectCount = text(*subject, path, "count", true, TextKind::Name).value_or(QString());
         }
 
         readQtypes(top);
@@ -317,7 +326,7 @@ class SourceReader {
         SourceNode node;
         chapters_ += level == 3 ? 1 : 0;
         node.id = explicitId(*entry, path, nodeIds_);
-        node.name = text(*entry, path, "name", true).value_or(QString());
+        node.name = text(*entry, path, "name", true, TextKind::Name).value_or(QString());
 
         const std::optional<QJsonArray> children = array(*entry, path, "children", false);
         const std::optional<QJsonArray> groups = array(*entry, path, "groups", false);

@@ -33,6 +33,7 @@ QString titleOrApplication(const QString& title) {
 
 void WidgetDialogs::showMessage(QWidget* parent, const QString& text, const QString& title, Icon icon) {
     QMessageBox box(boxIcon(icon), titleOrApplication(title), text, QMessageBox::NoButton, parent);
+    box.setTextFormat(Qt::PlainText);  // messages quote bank names and file paths: never markup
     box.addButton(QStringLiteral("确定"), QMessageBox::AcceptRole);
     box.exec();
 }
@@ -40,6 +41,7 @@ void WidgetDialogs::showMessage(QWidget* parent, const QString& text, const QStr
 UserDialogs::Answer WidgetDialogs::ask(QWidget* parent, const QString& title, const QString& text,
                                        Buttons buttons, Icon icon) {
     QMessageBox box(boxIcon(icon), titleOrApplication(title), text, QMessageBox::NoButton, parent);
+    box.setTextFormat(Qt::PlainText);
     // The buttons carry Chinese captions; the one clicked maps back to the answer.
     QPushButton* accept = nullptr;
     Answer acceptAnswer = Answer::Ok;

@@ -22,14 +22,17 @@
 #include <QShowEvent>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <QWindow>
 #include <exception>
 
+#include "banktext/bank_content_check.h"
 #include "common/picture_button.h"
 #include "common/user_dialogs.h"
+#include "store/store_error.h"
 #include "examroom/candidate_screen.h"
 #include "examroom/exam_entry.h"
 #include "examroom/exam_room.h"
@@ -120,6 +123,9 @@ MainWindow::MainWindow(const QString& programFolder, const QString& dataFolder, 
     state_.skipActivateReload = 0;
     state_.pageReady = 0;
     readBankAtStart();
+    // Once the first chapter is on screen, the bank's texts are looked over once.
+    connect(this, &MainWindow::firstChapterOpened, this, &MainWindow::checkBankTextOnce,
+            Qt::SingleShotConnection);
 
     actions_ = new PageActionQueue(this);
     // Activation reopens the first chapter only when the focus comes back from another window of the
@@ -456,6 +462,7 @@ QWidget* MainWindow::buildStatusBar() {
     static const char* const kNames[] = {"questionCountPanel", "contactPanel", "buildTimePanel"};
     for (int i = 0; i < 3; ++i) {
         statusPanels_[i] = new QLabel(bar);
+        statusPanels_[i]->setTextFormat(Qt::PlainText);  // the question count is the bank's text
         statusPanels_[i]->setObjectName(QString::fromLatin1(kNames[i]));
     }
     statusPanels_[0]->setText(kDesignQuestionCount);
@@ -546,6 +553,21 @@ void MainWindow::readBankAtStart() {
     readBank();
 }
 
+void MainWindow::checkBankTextOnce() {
+    QTimer::singleShot(0, this, [this] {
+        try {
+            const banktext::BankContentReport report =
+                banktext::checkBankContent(connection_, programFolder_, banktext::PictureCheck::Header);
+            if (!report.isSound()) {
+                dialogs_.showMessage(this, unsafeBankTextNotice(report.offendingTexts, report.firstProblem),
+                                     QString(), UserDialogs::Icon::Warning);
+            }
+        } catch (const store::StoreError&) {
+            // A bank that cannot be read was already reported at start.
+        }
+    });
+}
+
 void MainWindow::readBank() {
     const StartupInfo info = readStartupInfo(connection_);
     if (info.subjectRead) {
@@ -627,7 +649,10 @@ void MainWindow::addNode(const TreeRow& row) {
         node = new QTreeWidgetItem(lastSection_);
     }
     node->setText(0, row.caption);
-    node->setToolTip(0, row.caption);  // long chapter names are cut off in the narrow pane
+    // Long chapter names are cut off in the narrow pane. A tool tip would read markup in a name as such:
+    // the name goes in escaped, inside a paragraph that makes the tip rich text.
+    node->setToolTip(0, QStringLiteral("<p style=\"white-space:pre\">") + row.caption.toHtmlEscaped() +
+                            QStringLiteral("</p>"));
     node->setData(0, kNodeIndexRole, static_cast<int>(nodes_.size()));
     nodes_.append(node);
     state_.nodeTreeIds.append(row.treeId);

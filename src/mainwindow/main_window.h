@@ -245,6 +245,7 @@ class MainWindow : public QMainWindow, public PageHost {
     // Reads the subject, the question count and the update address; tells when the bank cannot be
     // read or written.
     void readBank();
+    void checkBankTextOnce();
     void setTitleText(const QString& text);
     void addNode(const TreeRow& row);
     void noteFocusWindow(QWindow* window);

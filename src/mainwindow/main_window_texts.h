@@ -22,6 +22,9 @@ inline const QString kUpdateHost = QStringLiteral("update.quorvex.cn");
 QString titleForSubject(const QString& subjectName);
 // "试题量：" + the count as stored, without conversion.
 QString questionCountText(const QString& storedCount);
+// Said once at start when texts of the bank on disk break the rules of bank text (a bank made by an older
+// tool, an edited file): how many, the first of them, and that they show as plain text.
+QString unsafeBankTextNotice(int offendingTexts, const QString& firstProblem);
 // "现在的日期和时间是： " + "yyyy-MM-dd hh:mm:ss".
 QString buildTimeText(const QDateTime& when);
 

@@ -39,6 +39,7 @@ TitleBar::TitleBar(const QString& pictureFolder, QWidget* parent)
 
     titleLabel_ = new QLabel(this);
     titleLabel_->setObjectName(QStringLiteral("titleLabel"));
+    titleLabel_->setTextFormat(Qt::PlainText);  // the title names the bank's subject
     minimizeButton_ = windowButton(pictureFolder, QStringLiteral("MinBtn"), QStringLiteral("minimizeButton"),
                                    QStringLiteral("最小化"), this);
     maximizeButton_ = windowButton(pictureFolder, QStringLiteral("MaxBtn"), QStringLiteral("maximizeButton"),

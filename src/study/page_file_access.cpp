@@ -19,8 +19,7 @@ const QStringList& pageSuffixes() {
 
 const QStringList& pictureSuffixes() {
     static const QStringList suffixes = {QStringLiteral("png"), QStringLiteral("jpg"), QStringLiteral("jpeg"),
-                                         QStringLiteral("gif"), QStringLiteral("bmp"), QStringLiteral("webp"),
-                                         QStringLiteral("svg"), QStringLiteral("ico")};
+                                         QStringLiteral("gif"), QStringLiteral("bmp"), QStringLiteral("ico")};
     return suffixes;
 }
 
@@ -54,6 +53,10 @@ bool PageFileAccess::allowsInside(const QString& root, const QString& path) cons
         return false;
     }
     if (first.compare(QLatin1String("help"), Qt::CaseInsensitive) == 0 && relative.contains(u'/')) {
+        return true;
+    }
+    // The question page's own script; no picture of a bank can take its name.
+    if (relative == QLatin1String("ty.js")) {
         return true;
     }
     return hasSuffix(relative, pageSuffixes()) || hasSuffix(relative, pictureSuffixes());

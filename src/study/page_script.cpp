@@ -75,6 +75,15 @@ QString jsStringLiteral(const QString& text) {
     return out;
 }
 
+QString pagePolicyScript() {
+    return QLatin1String(
+               "(function(p){var d=document,e=d.documentElement;if(!e||d.qvPolicy)return;"
+               "var h=d.head;if(!h){h=d.createElement('head');e.insertBefore(h,e.firstChild);}"
+               "var m=d.createElement('meta');m.httpEquiv='Content-Security-Policy';m.content=p;"
+               "h.insertBefore(m,h.firstChild);d.qvPolicy=true;})(") +
+           jsStringLiteral(QString::fromLatin1(kPagePolicy)) + QLatin1String(");");
+}
+
 QString rewriteLocationCalls(QString html) {
     // "window.location.href(" contains "location.href(", so one replacement covers both forms.
     html.replace(QLatin1String("location.href("), QLatin1String("location.assign("));

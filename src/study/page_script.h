@@ -6,6 +6,20 @@
 // Script texts the page view sends into the page. Plain text work, no window: the view only runs them.
 namespace quorvex::study {
 
+// The Content-Security-Policy of every page the program shows. A page runs the scripts it loaded from
+// its own file (ty.js) and nothing that arrives later: no inline script or event handler, no javascript:
+// address, no eval, no plugin, no frame, no form, no <base>, and it fetches nothing but the program
+// folder's pictures and styles (the view's request guard keeps those inside the folder).
+inline constexpr char kPagePolicy[] =
+    "default-src 'none'; script-src 'none'; style-src 'unsafe-inline' file:; img-src file:; font-src file:; "
+    "object-src 'none'; frame-src 'none'; child-src 'none'; worker-src 'none'; connect-src 'none'; "
+    "media-src 'none'; manifest-src 'none'; base-uri 'none'; form-action 'none'";
+
+// A script that puts the policy at the top of the document's head (making a head when it has none),
+// once per document. The view runs it in every page as soon as the page file is parsed, before any
+// fragment arrives.
+QString pagePolicyScript();
+
 // A double-quoted JavaScript string literal holding exactly the given text.
 QString jsStringLiteral(const QString& text);
 

@@ -4,6 +4,7 @@
 #include "study/page_script.h"
 
 #include <QContextMenuEvent>
+#include <QInputEvent>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -18,6 +19,8 @@
 #include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
 #include <QWebEngineUrlRequestInterceptor>
 #include <algorithm>
@@ -46,6 +49,12 @@ constexpr int kDocumentProbes = 20;
 // A spare document is made this long after a page file was loaded.
 constexpr int kSpareDelayMs = 1000;
 constexpr int kDocumentProbeGapMs = 50;
+// A page command or a move to another page is taken only as the result of the user's input on the page
+// (a click, a key) or of a script the program ran (runScript), this long after it at most. Whatever a
+// text in the page might start on its own (a refresh, a timer, a handler the page's policy should have
+// stopped) comes without either and is refused. The time covers a busy machine's engine; no page text
+// can wait for the user's next click, as no script of a text runs at all.
+constexpr int kNavigationCauseMs = 3000;
 
 QString loadFailurePage(const QString& path) {
     return QStringLiteral(
@@ -105,6 +114,43 @@ class ContentGuard : public QWebEngineUrlRequestInterceptor {
     QString folder_;
 };
 
+// Notes the user's input on any page view: the engine's widget inside the view gets the events.
+class InputWatcher : public QObject {
+  public:
+    static void install() {
+        static InputWatcher* watcher = nullptr;
+        if (watcher == nullptr) {
+            watcher = new InputWatcher(QCoreApplication::instance());
+            QCoreApplication::instance()->installEventFilter(watcher);
+        }
+    }
+
+  protected:
+    bool eventFilter(QObject* receiver, QEvent* event) override {
+        switch (event->type()) {
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonRelease:
+            case QEvent::KeyPress:
+            case QEvent::KeyRelease:
+            case QEvent::TouchBegin:
+            case QEvent::TouchEnd:
+                for (QObject* o = receiver; o != nullptr; o = o->parent()) {
+                    if (auto* view = qobject_cast<PageView*>(o)) {
+                        view->noteUserInput();
+                        break;
+                    }
+                }
+                break;
+            default:
+                break;
+        }
+        return false;
+    }
+
+  private:
+    using QObject::QObject;
+};
+
 // One private profile for all page views of the process: creating a profile is slow. Off the record,
 // so nothing is written to disk.
 QWebEngineProfile* sharedProfile() {
@@ -125,6 +171,14 @@ QWebEngineProfile* sharedProfile() {
         settings->setAttribute(QWebEngineSettings::NavigateOnDropEnabled, false);
         settings->setAttribute(QWebEngineSettings::PdfViewerEnabled, false);
         settings->setAttribute(QWebEngineSettings::ScreenCaptureEnabled, false);
+        // Every page gets the program's policy before the first fragment of bank text arrives.
+        QWebEngineScript policy;
+        policy.setName(QStringLiteral("quorvex-page-policy"));
+        policy.setSourceCode(pagePolicyScript());
+        policy.setInjectionPoint(QWebEngineScript::DocumentReady);
+        policy.setWorldId(QWebEngineScript::ApplicationWorld);
+        policy.setRunsOnSubFrames(true);
+        profile->scripts()->insert(policy);
     }
     return profile;
 }
@@ -278,6 +332,9 @@ struct PageView::Private {
     bool unconfirmed = false;  // batches sent without waiting for their end
 
     QList<QEventLoop*> waits;
+
+    // When the user last gave input on the page or the program last ran a script in it.
+    QElapsedTimer navigationCause;
 };
 
 PageView::PageView(QWidget* parent) : QWebEngineView(parent), d_(new Private) {
@@ -285,6 +342,15 @@ PageView::PageView(QWidget* parent) : QWebEngineView(parent), d_(new Private) {
     d_->guard = new ContentGuard(d_->page);
     d_->page->setUrlRequestInterceptor(d_->guard);
     attachPage();
+    InputWatcher::install();
+}
+
+void PageView::noteUserInput() {
+    d_->navigationCause.start();
+}
+
+bool PageView::navigationHasCause() const {
+    return d_->navigationCause.isValid() && d_->navigationCause.elapsed() <= kNavigationCauseMs;
 }
 
 void PageView::attachPage() {
@@ -609,7 +675,11 @@ void PageView::setSelectValue(const QString& id, const QString& value) {
 
 QVariant PageView::runScript(const QString& script) {
     flush();
-    return evaluate(script);
+    // What the program's own script starts (a click on a button, a move) is the program's doing.
+    d_->navigationCause.start();
+    QVariant result = evaluate(script);
+    d_->navigationCause.start();
+    return result;
 }
 
 void PageView::setZoomLevel(int level) {
@@ -677,6 +747,9 @@ bool PageView::acceptNavigation(const QUrl& url, bool isMainFrame) {
         d_->ownLoadPending = false;
         beginDocument(url);
         return true;
+    }
+    if (!navigationHasCause()) {
+        return false;  // nobody asked for it: a text in the page tries to move on its own
     }
     if (!d_->handler) {
         if (isInsideFolder(d_->root, url)) {

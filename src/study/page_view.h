@@ -20,6 +20,9 @@ struct ControlState {
 // in one script call, and hands every navigation to its owner, which may cancel it.
 //
 // Page content comes only from the program folder (file: URLs under it); everything else is blocked.
+// Every page carries the program's Content-Security-Policy (kPagePolicy), so no script or handler that
+// arrives with the page's text runs; and a navigation is reported or followed only when the user's
+// input on the page or a script of the program (runScript) caused it.
 class PageView : public QWebEngineView {
     Q_OBJECT
   public:
@@ -81,8 +84,12 @@ class PageView : public QWebEngineView {
     void setColor(const QStringList& ids, const QString& color);
     void setChecked(const QString& id, bool checked);
     void setSelectValue(const QString& id, const QString& value);
-    // Runs the script to its end and returns its result (invalid when the page is not ready).
+    // Runs the script to its end and returns its result (invalid when the page is not ready). A
+    // navigation the script starts counts as the program's.
     QVariant runScript(const QString& script);
+    // The user gave input on the page (a click, a key): a navigation that follows counts as theirs. The
+    // view notes every such input itself.
+    void noteUserInput();
     // The page's zoom, level 0 (smallest) to 4 (largest); level 1 is what pages use normally (100 %).
     // Factors: 0.85, 1.0, 1.15, 1.3, 1.5. Levels outside 0..4 are clamped.
     void setZoomLevel(int level);
@@ -107,6 +114,7 @@ class PageView : public QWebEngineView {
     friend class Page;
     friend struct NavigationMailbox;
     bool acceptNavigation(const QUrl& url, bool isMainFrame);
+    bool navigationHasCause() const;
     void deliverNavigation(const QUrl& url);
     void startOwnLoad(const QUrl& url);
     void beginDocument(const QUrl& url);

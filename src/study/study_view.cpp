@@ -1,5 +1,7 @@
 #include "study/study_view.h"
 
+#include "banktext/page_text.h"
+#include "banktext/picture_rules.h"
 #include "store/connection.h"
 #include "store/query.h"
 
@@ -76,7 +78,7 @@ void readType(Connection& connection, qint64 qtypeId, GroupRow& group) {
     type.setParams({qtypeId});
     type.open();
     group.typeCode = static_cast<int>(type.fieldByName(QStringLiteral("code")).asInteger());
-    group.typeTitle = type.text(QStringLiteral("title"));
+    group.typeTitle = banktext::pageHtml(type.text(QStringLiteral("title")));
 }
 
 QVector<OptionRow> readOptions(Connection& connection, qint64 questionId) {
@@ -88,7 +90,8 @@ QVector<OptionRow> readOptions(Connection& connection, qint64 questionId) {
     rows.reserve(options.recordCount());
     for (; !options.eof(); options.next()) {
         rows.append({options.integer(QStringLiteral("id")), options.integer(QStringLiteral("questionid")),
-                     options.text(QStringLiteral("code")), options.text(QStringLiteral("content"))});
+                     banktext::pageAttribute(options.text(QStringLiteral("code"))),
+                     banktext::pageHtml(options.text(QStringLiteral("content")))});
     }
     return rows;
 }
@@ -96,10 +99,14 @@ QVector<OptionRow> readOptions(Connection& connection, qint64 questionId) {
 QuestionRow questionFromRow(Connection& connection, Query& q, bool withOptions) {
     QuestionRow question;
     question.id = q.integer(QStringLiteral("id"));
-    question.content = q.text(QStringLiteral("content"));
-    question.answer = q.text(QStringLiteral("answer"));
-    question.explain = q.text(QStringLiteral("explain"));
-    question.picurl = q.text(QStringLiteral("picurl"));
+    question.content = banktext::pageHtml(q.text(QStringLiteral("content")));
+    question.answer = banktext::pageAttribute(q.text(QStringLiteral("answer")));
+    question.explain = banktext::pageHtml(q.text(QStringLiteral("explain")));
+    // A picture name the page could read as anything but a picture of the program folder is not shown.
+    const QString picture = q.text(QStringLiteral("picurl"));
+    if (picture.trimmed().isEmpty() || banktext::picturePathProblem(picture.trimmed()).isEmpty()) {
+        question.picurl = picture;
+    }
     question.scbt = q.text(QStringLiteral("scbt"));
     if (withOptions) {
         question.options = readOptions(connection, question.id);
@@ -115,7 +122,7 @@ bool showsOptions(int typeCode) {
 GroupRow groupFromRow(Connection& connection, Query& readtext) {
     GroupRow group;
     group.id = readtext.integer(QStringLiteral("id"));
-    group.content = readtext.text(QStringLiteral("content"));
+    group.content = banktext::pageHtml(readtext.text(QStringLiteral("content")));
     bool isNumber = false;
     group.opnum = readtext.text(QStringLiteral("opnum")).trimmed().toInt(&isNumber);
     if (!isNumber) {

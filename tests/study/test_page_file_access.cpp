@@ -63,8 +63,10 @@ class TestPageFileAccess : public QObject {
 void TestPageFileAccess::initTestCase() {
     QVERIFY(dir_.isValid());
     QVERIFY(QDir().mkpath(root()));
-    QVERIFY(QFile::copy(QStringLiteral(QUORVEX_SOURCE_DIR "/resources/program/ty.html"),
-                        root() + QStringLiteral("/ty.html")));
+    for (const char* page : {"ty.html", "ty.js"}) {
+        QVERIFY(QFile::copy(QStringLiteral(QUORVEX_SOURCE_DIR "/resources/program/") + QLatin1String(page),
+                            root() + u'/' + QLatin1String(page)));
+    }
     writeFile(root() + QStringLiteral("/Data/med.mdb"), QByteArray(3000, 'd'));
     writePicture(root() + QStringLiteral("/Data/inside.png"));
     writePicture(root() + QStringLiteral("/pictures/a.png"));

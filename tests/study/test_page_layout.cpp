@@ -95,6 +95,8 @@ class TestPageLayout : public QObject {
         QVERIFY(root_.isValid());
         const QString pageFile = root_.filePath(QStringLiteral("ty.html"));
         QVERIFY(QFile::copy(QStringLiteral(QUORVEX_SOURCE_DIR "/resources/program/ty.html"), pageFile));
+        QVERIFY(QFile::copy(QStringLiteral(QUORVEX_SOURCE_DIR "/resources/program/ty.js"),
+                            root_.filePath(QStringLiteral("ty.js"))));
         view_ = std::make_unique<PageView>();
         view_->setContentRoot(root_.path());
         view_->resize(kMainPageSize);

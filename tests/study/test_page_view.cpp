@@ -82,6 +82,8 @@ void TestPageView::initTestCase() {
     QVERIFY(root_.isValid());
     QVERIFY(outside_.isValid());
     QVERIFY(QFile::copy(QStringLiteral(QUORVEX_SOURCE_DIR "/resources/program/ty.html"), pagePath()));
+    QVERIFY(QFile::copy(QStringLiteral(QUORVEX_SOURCE_DIR "/resources/program/ty.js"),
+                        root_.filePath(QStringLiteral("ty.js"))));
     QImage picture(4, 4, QImage::Format_RGB32);
     picture.fill(Qt::darkCyan);
     QVERIFY(picture.save(root_.filePath(QStringLiteral("pic.png"))));
