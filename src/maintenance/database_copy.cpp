@@ -188,8 +188,11 @@ CopyResult backupDatabase(const QString& databasePath, const QString& targetPath
         return CopyResult::failure(QStringLiteral("the written backup does not check out: ") +
                                    refusalReason(written));
     }
+    error.clear();
     if (contentDigestOfFile(work.path(), store::kDatabasePassword, &error) != bankDigest) {
-        return CopyResult::failure(QStringLiteral("the written backup differs from the bank ") + error);
+        return CopyResult::failure(error.isEmpty()
+                                       ? QStringLiteral("the written backup differs from the bank")
+                                       : QStringLiteral("cannot read the written backup through: ") + error);
     }
     if (!work.commit(&error)) {
         return CopyResult::failure(error);
