@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QSet>
 #include <QUrl>
+#include <memory>
 
 #include "store/connection.h"
 #include "store/schema.h"
@@ -75,13 +76,6 @@ QString columnText(sqlite3_stmt* stmt, int column) {
     return text != nullptr ? QString::fromUtf8(text) : QString();
 }
 
-BackupReport with(BackupReport report, BackupVerdict verdict, const QString& detail) {
-    report.verdict = verdict;
-    report.detail = detail;
-    report.sha256.clear();
-    return report;
-}
-
 // The verdict for an engine failure after the key has been checked.
 BackupVerdict verdictForEngineFailure(int rc) {
     switch (rc & 0xff) {
@@ -95,175 +89,258 @@ BackupVerdict verdictForEngineFailure(int rc) {
     }
 }
 
+// "tbl" quoted as an identifier.
+QByteArray quotedName(const QString& name) {
+    QString quoted = name;
+    quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return "\"" + quoted.toUtf8() + "\"";
+}
+
 }  // namespace
 
-BackupReport BackupCheck::run(const CheckProgress& progress) {
-    BackupReport report;
-    const QFileInfo info(path_);
-    if (!info.exists() && !info.isSymLink()) {
-        return with(report, BackupVerdict::Missing, QString());
-    }
-    if (!info.exists()) {
-        return with(report, BackupVerdict::Missing, QStringLiteral("dangling link"));
-    }
-    if (!info.isFile()) {
-        return with(report, BackupVerdict::NotAFile, QString());
-    }
-    QFile file(path_);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return with(report, BackupVerdict::Unreadable, file.errorString());
-    }
-    report.size = file.size();
-    if (report.size == 0) {
-        return with(report, BackupVerdict::Empty, QString());
-    }
-    const QByteArray head = file.read(kPlainHeader.size());
-    if (head.size() != kPlainHeader.size() && file.error() != QFileDevice::NoError) {
-        return with(report, BackupVerdict::Unreadable, file.errorString());
-    }
-    file.close();
-    if (head == kPlainHeader) {
-        return with(report, BackupVerdict::PlainDatabase, QString());
-    }
-    return checkWithEngine(report, progress);
-}
+// The steps of one check, in the order run() takes them. Each returns false when it has given the
+// verdict; the report then holds it.
+class BackupCheck::Steps {
+  public:
+    Steps(BackupCheck& check, const CheckProgress& progress) : check_(check), progress_(progress) {}
 
-BackupReport BackupCheck::checkWithEngine(BackupReport report, const CheckProgress& progress) {
-    if (progress) {
-        progress(-1, QStringLiteral("正在核对密码…"));
-    }
-    ReadOnlyHandle handle(path_);
-    if (handle.openResult() != SQLITE_OK) {
-        return with(report, BackupVerdict::Unreadable, handle.message());
-    }
-    const QByteArray key = store::kDatabasePassword.toUtf8();
-    if (sqlite3_key(handle.db(), key.constData(), static_cast<int>(key.size())) != SQLITE_OK) {
-        return with(report, BackupVerdict::Unreadable, handle.message());
-    }
-    // The first read decrypts page 1: another key or a file that is no database fails here.
-    int rc = handle.query("select count(*) from sqlite_master");
-    if ((rc & 0xff) == SQLITE_NOTADB) {
-        return with(report, BackupVerdict::NotOurs, handle.message());
-    }
+    BackupReport& report() { return report_; }
 
-    int pageSize = kDefaultPageSize;
-    handle.query("PRAGMA cipher_page_size", [&](sqlite3_stmt* stmt) {
-        const int value = sqlite3_column_int(stmt, 0);
-        pageSize = value > 0 ? value : pageSize;
-    });
-    // A copy that ended early stops in the middle of a page.
-    if (report.size % pageSize != 0) {
-        return with(
-            report, BackupVerdict::Incomplete,
-            QStringLiteral("%1 bytes, not a whole number of %2-byte pages").arg(report.size).arg(pageSize));
-    }
-    if ((rc & 0xff) == SQLITE_CORRUPT) {
-        // The key is right (page 1 decrypted), but the file ends before the pages it declares.
-        return with(report, BackupVerdict::Incomplete, handle.message());
-    }
-    if (rc != SQLITE_OK) {
-        return with(report, verdictForEngineFailure(rc), handle.message());
-    }
-
-    QSet<QString> tables;
-    rc = handle.query("select name from sqlite_master where type='table'",
-                      [&](sqlite3_stmt* stmt) { tables.insert(columnText(stmt, 0).toLower()); });
-    if (rc != SQLITE_OK) {
-        return with(report, verdictForEngineFailure(rc), handle.message());
-    }
-    QStringList missing;
-    for (const QString& table : store::bankTableNames()) {
-        if (!tables.contains(table.toLower())) {
-            missing.append(table);
+    // What lies at the path: a regular file, not empty, not an unencrypted database.
+    bool fileItself() {
+        const QFileInfo info(check_.path_);
+        if (!info.exists()) {
+            return fail(BackupVerdict::Missing,
+                        info.isSymLink() ? QStringLiteral("dangling link") : QString());
         }
-    }
-    if (!missing.isEmpty()) {
-        return with(report, BackupVerdict::NotABank, missing.join(QStringLiteral(", ")));
-    }
-
-    report = readThrough(report, progress);
-    if (report.verdict != BackupVerdict::Sound) {
-        return report;
-    }
-
-    if (progress) {
-        progress(-1, QStringLiteral("正在检查每一页的完整性…"));
-    }
-    // Lets a cancel stop the integrity check between engine steps.
-    sqlite3_progress_handler(
-        handle.db(), 1000, [](void* self) { return static_cast<BackupCheck*>(self)->cancelled() ? 1 : 0; },
-        this);
-    QStringList problems;
-    rc = handle.query("PRAGMA integrity_check(3)", [&](sqlite3_stmt* stmt) {
-        const QString line = columnText(stmt, 0);
-        if (line != QLatin1String("ok")) {
-            problems.append(line);
+        if (!info.isFile()) {
+            return fail(BackupVerdict::NotAFile, QString());
         }
-    });
-    if (cancelled()) {
-        return with(report, BackupVerdict::Cancelled, QString());
-    }
-    if (rc != SQLITE_OK) {
-        return with(report, verdictForEngineFailure(rc), handle.message());
-    }
-    if (!problems.isEmpty()) {
-        return with(report, BackupVerdict::Damaged, problems.join(QStringLiteral("; ")));
-    }
-    qint64 pageCount = 0;
-    handle.query("PRAGMA page_count", [&](sqlite3_stmt* stmt) { pageCount = sqlite3_column_int64(stmt, 0); });
-    if (pageCount * pageSize > report.size) {
-        return with(report, BackupVerdict::Incomplete,
-                    QStringLiteral("%1 pages declared, %2 bytes present").arg(pageCount).arg(report.size));
-    }
-
-    rc = handle.query("select ID, mz from kemu limit 1", [&](sqlite3_stmt* stmt) {
-        report.subjectName = columnText(stmt, 0);
-        report.subjectCode = columnText(stmt, 1);
-    });
-    if (rc != SQLITE_OK) {
-        return with(report, verdictForEngineFailure(rc), handle.message());
-    }
-    if (progress) {
-        progress(100, QString());
-    }
-    return report;
-}
-
-BackupReport BackupCheck::readThrough(BackupReport report, const CheckProgress& progress) {
-    QFile file(path_);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return with(report, BackupVerdict::Unreadable, file.errorString());
-    }
-    constexpr qint64 kChunk = 1 << 20;
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    qint64 done = 0;
-    int shown = -1;
-    while (done < report.size) {
-        if (cancelled()) {
-            return with(report, BackupVerdict::Cancelled, QString());
+        QFile file(check_.path_);
+        if (!file.open(QIODevice::ReadOnly)) {
+            return fail(BackupVerdict::Unreadable, file.errorString());
         }
-        const QByteArray chunk = file.read(kChunk);
-        if (chunk.isEmpty()) {
-            if (file.error() != QFileDevice::NoError) {
-                return with(report, BackupVerdict::Unreadable, file.errorString());
+        report_.size = file.size();
+        if (report_.size == 0) {
+            return fail(BackupVerdict::Empty, QString());
+        }
+        const QByteArray head = file.read(kPlainHeader.size());
+        if (head.size() != kPlainHeader.size() && file.error() != QFileDevice::NoError) {
+            return fail(BackupVerdict::Unreadable, file.errorString());
+        }
+        if (head == kPlainHeader) {
+            return fail(BackupVerdict::PlainDatabase, QString());
+        }
+        return true;
+    }
+
+    // The database password opens it, and it is made of whole pages.
+    bool keyAndPages() {
+        show(-1, QStringLiteral("正在核对密码…"));
+        handle_ = std::make_unique<ReadOnlyHandle>(check_.path_);
+        if (handle_->openResult() != SQLITE_OK) {
+            return fail(BackupVerdict::Unreadable, handle_->message());
+        }
+        const QByteArray key = store::kDatabasePassword.toUtf8();
+        if (sqlite3_key(handle_->db(), key.constData(), static_cast<int>(key.size())) != SQLITE_OK) {
+            return fail(BackupVerdict::Unreadable, handle_->message());
+        }
+        // The first read decrypts page 1: another key or a file that is no database fails here.
+        const int rc = handle_->query("select count(*) from sqlite_master");
+        if ((rc & 0xff) == SQLITE_NOTADB) {
+            return fail(BackupVerdict::NotOurs, handle_->message());
+        }
+        handle_->query("PRAGMA cipher_page_size", [&](sqlite3_stmt* stmt) {
+            const int value = sqlite3_column_int(stmt, 0);
+            pageSize_ = value > 0 ? value : pageSize_;
+        });
+        // A copy that ended early stops in the middle of a page.
+        if (report_.size % pageSize_ != 0) {
+            return fail(BackupVerdict::Incomplete,
+                        QStringLiteral("%1 bytes, not a whole number of %2-byte pages")
+                            .arg(report_.size)
+                            .arg(pageSize_));
+        }
+        if ((rc & 0xff) == SQLITE_CORRUPT) {
+            // The key is right (page 1 decrypted), but the file ends before the pages it declares.
+            return fail(BackupVerdict::Incomplete, handle_->message());
+        }
+        return rc == SQLITE_OK || engineFailure(rc);
+    }
+
+    // Every bank table, and every column the program names in each table it uses (store::usedTables).
+    bool tablesAndColumns() {
+        QSet<QString> present;
+        int rc = handle_->query("select name from sqlite_master where type='table'",
+                                [&](sqlite3_stmt* stmt) { present.insert(columnText(stmt, 0).toLower()); });
+        if (rc != SQLITE_OK) {
+            return engineFailure(rc);
+        }
+        QStringList missingTables;
+        QStringList missingColumns;
+        for (const store::UsedTable& table : store::usedTables()) {
+            if (!present.contains(table.name.toLower())) {
+                if (!table.madeOnFirstUse) {
+                    missingTables.append(table.name);
+                }
+                continue;
             }
-            break;
+            QSet<QString> columns;
+            const QByteArray sql = "PRAGMA table_info(" + quotedName(table.name) + ")";
+            rc = handle_->query(sql.constData(),
+                                [&](sqlite3_stmt* stmt) { columns.insert(columnText(stmt, 1).toLower()); });
+            if (rc != SQLITE_OK) {
+                return engineFailure(rc);
+            }
+            QStringList lacking;
+            for (const QString& column : table.columns) {
+                if (!columns.contains(column.toLower())) {
+                    lacking.append(column);
+                }
+            }
+            if (!lacking.isEmpty()) {
+                missingColumns.append(QStringLiteral("数据表 %1 缺少列 %2")
+                                          .arg(table.name, lacking.join(QStringLiteral("、"))));
+            }
         }
-        hash.addData(chunk);
-        done += chunk.size();
-        const int percent = static_cast<int>(done * 50 / report.size);
-        if (progress && percent != shown) {
-            shown = percent;
-            progress(percent, QStringLiteral("正在读取备份文件…"));
+        if (!missingTables.isEmpty()) {
+            return fail(BackupVerdict::NotABank, missingTables.join(QStringLiteral(", ")));
+        }
+        if (!missingColumns.isEmpty()) {
+            return fail(BackupVerdict::MissingColumns, missingColumns.join(QStringLiteral("；")));
+        }
+        return true;
+    }
+
+    // Every byte, read and hashed: what a restore copies must hash the same.
+    bool everyByte() {
+        QFile file(check_.path_);
+        if (!file.open(QIODevice::ReadOnly)) {
+            return fail(BackupVerdict::Unreadable, file.errorString());
+        }
+        constexpr qint64 kChunk = 1 << 20;
+        QCryptographicHash hash(QCryptographicHash::Sha256);
+        qint64 done = 0;
+        int shown = -1;
+        while (done < report_.size) {
+            if (check_.cancelled()) {
+                return fail(BackupVerdict::Cancelled, QString());
+            }
+            const QByteArray chunk = file.read(kChunk);
+            if (chunk.isEmpty()) {
+                if (file.error() != QFileDevice::NoError) {
+                    return fail(BackupVerdict::Unreadable, file.errorString());
+                }
+                break;
+            }
+            hash.addData(chunk);
+            done += chunk.size();
+            const int percent = static_cast<int>(done * 50 / report_.size);
+            if (percent != shown) {
+                shown = percent;
+                show(percent, QStringLiteral("正在读取备份文件…"));
+            }
+        }
+        // The file changed size while it was read: what is checked must be what is copied.
+        if (done != report_.size || !file.atEnd()) {
+            return fail(BackupVerdict::Unreadable, QStringLiteral("the file changed while it was read"));
+        }
+        report_.sha256 = hash.result();
+        return true;
+    }
+
+    // The engine's integrity check over every page, and as many pages as the file declares.
+    bool integrity() {
+        show(-1, QStringLiteral("正在检查每一页的完整性…"));
+        // Lets a cancel stop the integrity check between engine steps.
+        sqlite3_progress_handler(
+            handle_->db(), 1000,
+            [](void* check) { return static_cast<BackupCheck*>(check)->cancelled() ? 1 : 0; }, &check_);
+        QStringList problems;
+        const int rc = handle_->query("PRAGMA integrity_check(3)", [&](sqlite3_stmt* stmt) {
+            const QString line = columnText(stmt, 0);
+            if (line != QLatin1String("ok")) {
+                problems.append(line);
+            }
+        });
+        if (check_.cancelled()) {
+            return fail(BackupVerdict::Cancelled, QString());
+        }
+        if (rc != SQLITE_OK) {
+            return engineFailure(rc);
+        }
+        if (!problems.isEmpty()) {
+            return fail(BackupVerdict::Damaged, problems.join(QStringLiteral("; ")));
+        }
+        qint64 pageCount = 0;
+        handle_->query("PRAGMA page_count",
+                       [&](sqlite3_stmt* stmt) { pageCount = sqlite3_column_int64(stmt, 0); });
+        if (pageCount * pageSize_ > report_.size) {
+            return fail(
+                BackupVerdict::Incomplete,
+                QStringLiteral("%1 pages declared, %2 bytes present").arg(pageCount).arg(report_.size));
+        }
+        return true;
+    }
+
+    // kemu.ID and kemu.mz, for the question before a backup of another subject replaces the bank.
+    bool subject() {
+        const int rc = handle_->query("select ID, mz from kemu limit 1", [&](sqlite3_stmt* stmt) {
+            report_.subjectName = columnText(stmt, 0);
+            report_.subjectCode = columnText(stmt, 1);
+        });
+        if (rc != SQLITE_OK) {
+            return engineFailure(rc);
+        }
+        report_.verdict = BackupVerdict::Sound;
+        show(100, QString());
+        return true;
+    }
+
+  private:
+    bool fail(BackupVerdict verdict, const QString& detail) {
+        report_.verdict = verdict;
+        report_.detail = detail;
+        report_.sha256.clear();
+        return false;
+    }
+    bool engineFailure(int rc) { return fail(verdictForEngineFailure(rc), handle_->message()); }
+    void show(int percent, const QString& step) {
+        if (progress_) {
+            progress_(percent, step);
         }
     }
-    // The file changed size while it was read: what is checked must be what is copied.
-    if (done != report.size || !file.atEnd()) {
-        return with(report, BackupVerdict::Unreadable, QStringLiteral("the file changed while it was read"));
+
+    BackupCheck& check_;
+    const CheckProgress& progress_;
+    BackupReport report_;
+    std::unique_ptr<ReadOnlyHandle> handle_;
+    int pageSize_ = kDefaultPageSize;
+};
+
+BackupReport BackupCheck::run(const CheckProgress& progress) {
+    Steps steps(*this, progress);
+    // One step after the other, each relying on those before it: the engine is not asked about a file
+    // that is no database, nothing is read through in a file whose tables are wrong, and the content
+    // is looked at only on whole, sound pages. The first step that fails gives the verdict.
+    if (!steps.fileItself()) {
+        return steps.report();
     }
-    report.verdict = BackupVerdict::Sound;
-    report.sha256 = hash.result();
-    return report;
+    if (!steps.keyAndPages()) {
+        return steps.report();
+    }
+    if (!steps.tablesAndColumns()) {
+        return steps.report();
+    }
+    if (!steps.everyByte()) {
+        return steps.report();
+    }
+    if (!steps.integrity()) {
+        return steps.report();
+    }
+    // The bank's texts are checked here, once the pages are known to be sound.
+    steps.subject();
+    return steps.report();
 }
 
 BackupReport checkBackupFile(const QString& path) {
@@ -299,6 +376,9 @@ QString refusalReason(const BackupReport& report) {
         case BackupVerdict::NotABank:
             reason = QStringLiteral("这个数据库不是题库：缺少数据表。");
             break;
+        case BackupVerdict::MissingColumns:
+            // The detail names each table and its missing columns, in Chinese.
+            return QStringLiteral("这个数据库不是完整的题库：") + report.detail + QStringLiteral("。");
         case BackupVerdict::Incomplete:
             reason = QStringLiteral("备份文件不完整（比原来的文件短），可能没有复制完。");
             break;

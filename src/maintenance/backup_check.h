@@ -9,22 +9,23 @@ namespace quorvex::maintenance {
 
 // What a file offered as a backup turned out to be.
 enum class BackupVerdict {
-    Sound,          // a whole bank of this program: key, tables and integrity check pass
-    Missing,        // nothing at that path
-    NotAFile,       // a folder (or another kind of entry)
-    Unreadable,     // cannot be opened or read through
-    Empty,          // 0 bytes
-    PlainDatabase,  // an unencrypted SQLite database
-    NotOurs,        // the password does not open it: another key, or not a database at all
-    NotABank,       // opens with the password, but the bank's tables are missing
-    Incomplete,     // cut short: not whole pages, or fewer pages than the file itself declares
-    Damaged,        // the integrity check fails, or a page does not decrypt
-    Cancelled,      // the check was stopped before it ended
+    Sound,           // a whole bank of this program: key, tables and integrity check pass
+    Missing,         // nothing at that path
+    NotAFile,        // a folder (or another kind of entry)
+    Unreadable,      // cannot be opened or read through
+    Empty,           // 0 bytes
+    PlainDatabase,   // an unencrypted SQLite database
+    NotOurs,         // the password does not open it: another key, or not a database at all
+    NotABank,        // opens with the password, but the bank's tables are missing
+    MissingColumns,  // a table the program uses lacks columns it reads or writes
+    Incomplete,      // cut short: not whole pages, or fewer pages than the file itself declares
+    Damaged,         // the integrity check fails, or a page does not decrypt
+    Cancelled,       // the check was stopped before it ended
 };
 
 struct BackupReport {
     BackupVerdict verdict = BackupVerdict::Unreadable;
-    QString detail;  // the engine's message, the missing tables, the failed checks
+    QString detail;  // the engine's message, the missing tables or columns, the failed checks
     qint64 size = 0;
     QByteArray sha256;    // of the bytes that were checked (Sound only)
     QString subjectName;  // kemu.ID (Sound only)
@@ -37,9 +38,11 @@ struct BackupReport {
 // is being done, for the user.
 using CheckProgress = std::function<void(int percent, const QString& step)>;
 
-// Looks at a file where it lies, without changing it or anything beside it: its kind and size, its
-// first bytes, the database password, the bank's tables, then every byte (hashed) and the engine's
-// integrity check over every page. Runs on any thread; cancel() may be called from another one.
+// Looks at a file where it lies, without changing it or anything beside it, in the steps that run()
+// lists in order: its kind and size, its first bytes, the database password and whole pages, every
+// table and column the program uses, every byte (hashed), the engine's integrity check over every
+// page, and the subject. The first step that fails gives the verdict. Runs on any thread; cancel() may
+// be called from another one.
 class BackupCheck {
   public:
     explicit BackupCheck(QString path) : path_(std::move(path)) {}
@@ -49,8 +52,7 @@ class BackupCheck {
     bool cancelled() const { return cancelled_; }
 
   private:
-    BackupReport readThrough(BackupReport report, const CheckProgress& progress);
-    BackupReport checkWithEngine(BackupReport report, const CheckProgress& progress);
+    class Steps;
 
     QString path_;
     std::atomic<bool> cancelled_{false};

@@ -39,8 +39,9 @@ void BackupDialog::writeBackup() {
         dialogs_.showMessage(this, kChooseBackupPath);
         return;
     }
-    if (!backupDatabase(databasePath_, target_).ok) {
-        dialogs_.showMessage(this, kBackupFailed);
+    const CopyResult result = backupDatabase(databasePath_, target_);
+    if (!result.ok) {
+        dialogs_.showMessage(this, result.diskFull ? kBackupDiskFull : kBackupFailed);
         return;
     }
     dialogs_.showMessage(this, kBackupSucceeded);

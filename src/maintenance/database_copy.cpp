@@ -7,8 +7,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QStorageInfo>
 #include <algorithm>
 
+#include "maintenance/content_digest.h"
 #include "maintenance/work_file.h"
 #include "store/connection.h"
 #include "store/shared_handle.h"
@@ -62,23 +64,57 @@ bool syncToDisk(QFile& file) {
 #endif
 }
 
-bool copyBytes(QFile& in, QFileDevice& out, QString* error, QCryptographicHash* hash) {
+// True when a write into `folder` that failed did so for want of room: the system said so, or less
+// room is left there than the `stillNeeded` bytes the write had yet to put down.
+bool outOfRoom(const QString& folder, qint64 stillNeeded, int systemError) {
+#ifndef Q_OS_WIN
+    if (systemError == ENOSPC || systemError == EDQUOT) {
+        return true;
+    }
+#else
+    Q_UNUSED(systemError);
+#endif
+    const QStorageInfo storage(folder);
+    return storage.isValid() && storage.bytesAvailable() >= 0 && storage.bytesAvailable() < stillNeeded;
+}
+
+// The failure of a write of `what` into `folder`, the disk full or not.
+CopyResult writeFailure(const QString& what, const QString& folder, qint64 stillNeeded, int systemError) {
+    if (outOfRoom(folder, stillNeeded, systemError)) {
+        return CopyResult::diskFullFailure(QStringLiteral("no room left for %1").arg(what));
+    }
+    return CopyResult::failure(what);
+}
+
+// Copies `in` to `out` (in the folder `outFolder`) whole and flushes it to the disk.
+CopyResult copyBytes(QFile& in, QFile& out, const QString& outFolder, QCryptographicHash* hash) {
     constexpr qint64 kChunk = 1 << 20;
+    const qint64 total = in.size();
+    qint64 written = 0;
     while (!in.atEnd()) {
         const QByteArray chunk = in.read(kChunk);
         if (chunk.isEmpty() && in.error() != QFileDevice::NoError) {
-            *error = QStringLiteral("cannot read %1: %2").arg(in.fileName(), in.errorString());
-            return false;
+            return CopyResult::failure(
+                QStringLiteral("cannot read %1: %2").arg(in.fileName(), in.errorString()));
         }
         if (hash != nullptr) {
             hash->addData(chunk);
         }
+        errno = 0;
         if (out.write(chunk) != chunk.size()) {
-            *error = QStringLiteral("cannot write %1: %2").arg(out.fileName(), out.errorString());
-            return false;
+            const int systemError = errno;
+            return writeFailure(QStringLiteral("cannot write %1: %2").arg(out.fileName(), out.errorString()),
+                                outFolder, total - written, systemError);
         }
+        written += chunk.size();
     }
-    return true;
+    errno = 0;
+    if (!syncToDisk(out)) {
+        const int systemError = errno;
+        return writeFailure(QStringLiteral("cannot write %1: %2").arg(out.fileName(), out.errorString()),
+                            outFolder, total - written + 1, systemError);
+    }
+    return CopyResult::success();
 }
 
 bool isSameFile(const QString& a, const QString& b) {
@@ -107,7 +143,8 @@ void copyPages(Connection& source, const QString& targetPath) {
 
 }  // namespace
 
-CopyResult backupDatabase(const QString& databasePath, const QString& targetPath) {
+CopyResult backupDatabase(const QString& databasePath, const QString& targetPath,
+                          const std::function<void(const QString& writtenFile)>& beforeReadBack) {
     if (targetPath.trimmed().isEmpty()) {
         return CopyResult::failure(QStringLiteral("no backup file was chosen"));
     }
@@ -123,18 +160,39 @@ CopyResult backupDatabase(const QString& databasePath, const QString& targetPath
     if (!work.create(targetPath, &error)) {
         return CopyResult::failure(error);
     }
+    QByteArray bankDigest;
     try {
         Connection source(connectionStringForFile(databasePath));
-        source.open();
+        // One read transaction around the copy and the digest: both see the same state of the bank.
+        source.beginTransaction();
         copyPages(source, work.path());
+        bankDigest = contentDigest(source.engineHandle(), &error);
+        source.rollback();
     } catch (const StoreError& failure) {
+        if ((failure.engineCode() & 0xff) == SQLITE_FULL ||
+            outOfRoom(QFileInfo(work.path()).absolutePath(), QFileInfo(databasePath).size(), 0)) {
+            return CopyResult::diskFullFailure(failure.message());
+        }
         return CopyResult::failure(failure.message());
     }
-    // What is written is read back before anyone is told it is a backup.
+    if (bankDigest.isEmpty()) {
+        return CopyResult::failure(QStringLiteral("cannot read the bank through: ") + error);
+    }
+    if (beforeReadBack) {
+        beforeReadBack(work.path());
+    }
+    // What is written is read back before anyone is told it is a backup: a sound bank file that holds
+    // exactly what the bank holds.
     const BackupReport written = checkBackupFile(work.path());
     if (!written.sound()) {
         return CopyResult::failure(QStringLiteral("the written backup does not check out: ") +
                                    refusalReason(written));
+    }
+    error.clear();
+    if (contentDigestOfFile(work.path(), store::kDatabasePassword, &error) != bankDigest) {
+        return CopyResult::failure(error.isEmpty()
+                                       ? QStringLiteral("the written backup differs from the bank")
+                                       : QStringLiteral("cannot read the written backup through: ") + error);
     }
     if (!work.commit(&error)) {
         return CopyResult::failure(error);
@@ -215,11 +273,9 @@ CopyResult restoreCheckedFile(const QString& sourcePath, const BackupReport& che
                 QStringLiteral("cannot write %1: %2").arg(copy.path(), out.errorString()));
         }
         QCryptographicHash hash(QCryptographicHash::Sha256);
-        if (!copyBytes(in, out, &error, &hash)) {
-            return CopyResult::failure(error);
-        }
-        if (!syncToDisk(out)) {
-            return CopyResult::failure(QStringLiteral("cannot write %1").arg(copy.path()));
+        const CopyResult copied = copyBytes(in, out, dataFolder, &hash);
+        if (!copied.ok) {
+            return copied;
         }
         out.close();
         if (hash.result() != checked.sha256) {
@@ -240,9 +296,9 @@ CopyResult restoreCheckedFile(const QString& sourcePath, const BackupReport& che
         if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
             return CopyResult::failure(QStringLiteral("cannot keep a copy of %1").arg(databasePath));
         }
-        if (!copyBytes(in, out, &error, nullptr) || !syncToDisk(out)) {
-            return CopyResult::failure(error.isEmpty() ? QStringLiteral("cannot write %1").arg(kept.path())
-                                                       : error);
+        const CopyResult copied = copyBytes(in, out, dataFolder, nullptr);
+        if (!copied.ok) {
+            return copied;
         }
         out.close();
         if (!kept.commit(&error)) {

@@ -3,29 +3,35 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 #include "maintenance/backup_check.h"
 
 namespace quorvex::maintenance {
 
-// The outcome of a backup or restore; `error` says what went wrong, for diagnosis (the user sees only
-// the dialog's fixed message).
+// The outcome of a backup or restore; `error` says what went wrong, for diagnosis (the user sees the
+// dialog's fixed message). `diskFull` says that the disk being written had no room left, which the
+// dialogs tell the user in words of their own.
 struct CopyResult {
     bool ok = false;
     QString error;
+    bool diskFull = false;
 
-    static CopyResult success() { return {true, QString()}; }
-    static CopyResult failure(const QString& why) { return {false, why}; }
+    static CopyResult success() { return {true, QString(), false}; }
+    static CopyResult failure(const QString& why) { return {false, why, false}; }
+    static CopyResult diskFullFailure(const QString& why) { return {false, why, true}; }
 };
 
 // Writes a consistent copy of the bank at `databasePath` to `targetPath`, replacing a file of that
 // name. The copy is taken through the engine's online backup under its read lock, so a write by
 // another program cannot tear it; it goes to a work file beside the target (WorkFile: the mode of the
 // file it replaces, else the user's usual mode), keyed with the database password, is checked like a
-// restore candidate (checkBackupFile) and is renamed over the target only when sound. A failure leaves
-// no file under the target's name (an existing one keeps its old content) and never touches the
-// database.
-CopyResult backupDatabase(const QString& databasePath, const QString& targetPath);
+// restore candidate (checkBackupFile), must hold what the bank holds (sameContent) and is renamed over
+// the target only then. A failure leaves no file under the target's name (an existing one keeps its
+// old content) and never touches the database. `beforeReadBack`, when given, is called with the written
+// work file before it is read back: it stands for a disk that does not keep what it was given.
+CopyResult backupDatabase(const QString& databasePath, const QString& targetPath,
+                          const std::function<void(const QString& writtenFile)>& beforeReadBack = {});
 
 // True when the file is a whole bank of this program (checkBackupFile says Sound).
 bool isBankFile(const QString& path);

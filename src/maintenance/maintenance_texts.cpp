@@ -1,5 +1,7 @@
 #include "maintenance_texts.h"
 
+#include <QDir>
+
 namespace quorvex::maintenance {
 
 QString proposedBackupName(const QDate& day, const QLocale& locale) {
@@ -31,6 +33,29 @@ QString otherSubjectQuestion(const QString& backupSubject, const QString& instal
 
 bool hasBackupMarker(const QString& path) {
     return path.contains(kBackupMarker);
+}
+
+QString restoreSourceFromBox(const QString& boxText, QString* refusal) {
+    const QString typed = QDir::fromNativeSeparators(boxText.trimmed());
+    if (typed.isEmpty()) {
+        *refusal = kChooseRestorePath;
+        return QString();
+    }
+    bool controlCharacter = false;
+    for (const QChar c : typed) {
+        controlCharacter = controlCharacter || c.unicode() < 0x20 || c.unicode() == 0x7f;
+    }
+    if (controlCharacter || !QDir::isAbsolutePath(typed)) {
+        *refusal = kTypeFullPath;
+        return QString();
+    }
+    const QString path = QDir::cleanPath(typed);
+    if (!hasBackupMarker(path)) {
+        *refusal = kNotABackupName;
+        return QString();
+    }
+    refusal->clear();
+    return path;
 }
 
 }  // namespace quorvex::maintenance

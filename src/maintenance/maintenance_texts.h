@@ -26,6 +26,15 @@ inline const QString kNotABackupName = QStringLiteral("请恢复您备份的文�
 inline const QString kRestoreSucceeded = QStringLiteral("成功恢复数据！");
 inline const QString kRestoreFailed = QStringLiteral("恢复失败，请重试!");
 inline const QString kCheckingBackup = QStringLiteral("正在检查备份文件…");
+// A backup or restore that found no room left on the disk it writes to; nothing was replaced.
+inline const QString kBackupDiskFull = QStringLiteral(
+    "磁盘已满，备份没有完成。\n请腾出磁盘空间，或者把备份保存到别的磁盘上，再试一次。\n\n"
+    "现有的数据和原来的备份文件都没有改动。");
+inline const QString kRestoreDiskFull = QStringLiteral(
+    "磁盘已满，数据没有恢复。\n请在本软件所在的磁盘上腾出空间，再试一次。\n\n现有的数据没有改动。");
+// A path typed into the restore dialog's box that names no file on its own (relative, or not a path).
+inline const QString kTypeFullPath =
+    QStringLiteral("请填写备份文件的完整路径（从根目录或盘符写起），或者点“...”选择文件。");
 
 // A file refused by the check: which file, why, and that the data in use is as it was.
 QString restoreRefusedMessage(const QString& path, const QString& reason);
@@ -41,5 +50,10 @@ QString fileNameSafe(const QString& text);
 
 // A restore source must have the marker somewhere in its full path (folder or file name).
 bool hasBackupMarker(const QString& path);
+
+// The restore source named by the text of the path box, taken as a chosen file is: a full path (blanks
+// at both ends dropped, either kind of separator), cleaned, holding the marker. Empty when it is not
+// one, with the message for the user in `refusal` (kChooseRestorePath for a box with blanks only).
+QString restoreSourceFromBox(const QString& boxText, QString* refusal);
 
 }  // namespace quorvex::maintenance

@@ -62,15 +62,17 @@ void RestoreDialog::restoreBackup() {
     if (isChecking()) {
         return;
     }
-    if (pathEdit()->text().trimmed().isEmpty()) {
-        dialogs_.showMessage(this, kChooseRestorePath);
-        emit restoreFinished();
-        return;
-    }
-    if (source_.isEmpty()) {
-        dialogs_.showMessage(this, kRestoreFailed);
-        emit restoreFinished();
-        return;
+    // The box names the source: the file chosen through "..." as it shows it, or a path typed there,
+    // which is taken like a chosen file.
+    if (source_.isEmpty() || pathEdit()->text() != QDir::toNativeSeparators(source_)) {
+        QString refusal;
+        const QString typed = restoreSourceFromBox(pathEdit()->text(), &refusal);
+        if (typed.isEmpty()) {
+            dialogs_.showMessage(this, refusal);
+            emit restoreFinished();
+            return;
+        }
+        source_ = typed;
     }
 
     okButton()->setEnabled(false);
@@ -159,9 +161,11 @@ void RestoreDialog::checkDone(const BackupReport& report) {
     }
     const CopyResult result = restoreCheckedFile(source_, report, databasePath_);
     if (!result.ok) {
-        dialogs_.showMessage(this,
-                             kRestoreFailed + QStringLiteral("\n（") + result.error + QStringLiteral("）"),
-                             QString(), UserDialogs::Icon::Warning);
+        dialogs_.showMessage(
+            this,
+            result.diskFull ? kRestoreDiskFull
+                            : kRestoreFailed + QStringLiteral("\n（") + result.error + QStringLiteral("）"),
+            QString(), UserDialogs::Icon::Warning);
         emit restoreFinished();
         return;
     }

@@ -21,9 +21,9 @@ namespace quorvex::maintenance {
 // worker thread, with a progress window when the check takes a while, the dialog responding all the
 // time; a refused file is named with the reason and nothing is copied. A sound backup of another
 // subject than the installed one is restored only after a question naming both. Only then is the file
-// copied over the database (restoreCheckedFile keeps dated safety copies of the replaced file). Text
-// typed into the path box only tells whether a path was given; the source is always the file accepted
-// through "...".
+// copied over the database (restoreCheckedFile keeps dated safety copies of the replaced file). A path
+// typed into the box is the source as a chosen file would be: it must be a full path that holds the
+// marker, and is checked and restored the same way (restoreSourceFromBox says why one is refused).
 class RestoreDialog : public DataFileDialog {
     Q_OBJECT
   public:
@@ -31,7 +31,7 @@ class RestoreDialog : public DataFileDialog {
     RestoreDialog(const QString& programFolder, UserDialogs& dialogs, QWidget* parent = nullptr);
     ~RestoreDialog() override;
 
-    // The backup file accepted last; empty until one is accepted.
+    // The backup file accepted last (chosen or typed); empty until one is accepted.
     const QString& source() const { return source_; }
     // True while the chosen file is being checked.
     bool isChecking() const { return check_ != nullptr; }

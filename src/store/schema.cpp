@@ -44,8 +44,42 @@ const char* const kSchema[] = {
 
 }  // namespace
 
+const QVector<UsedTable>& usedTables() {
+    static const QVector<UsedTable> tables{
+        {QStringLiteral("kemu"), {"ID", "mz"}},
+        {QStringLiteral("geshu"), {"kemugeshu"}},
+        {QStringLiteral("tree"), {"id", "nodename", "parentid", "code", "scbt", "ct"}},
+        {QStringLiteral("readtext"), {"id", "treeid", "qtypeid", "content", "opnum", "itemnum"}},
+        {QStringLiteral("qtype"), {"id", "code", "title"}},
+        {QStringLiteral("question"),
+         {"id", "readtextid", "content", "answer", "explain", "picurl", "itemnum", "lx", "scbt", "ct",
+          "ct1"}},
+        {QStringLiteral("opinion"), {"id", "questionid", "code", "content"}},
+        {QStringLiteral("sj"), {"tid", "lx", "alt", "tg", "tgid", "da", "tp", "xx", "tjda"}},
+        {QStringLiteral("ts"), {"txs", "fg"}},
+        {QStringLiteral("fenshu"), {"tx", "sts", "dd"}},
+        {QStringLiteral("history_page"),
+         {"id", "graded_at", "chapter_id", "chapter_name", "view", "questions", "correct"},
+         true},
+        {QStringLiteral("history_page_type"), {"page_id", "title", "questions", "correct"}, true},
+        {QStringLiteral("history_exam"),
+         {"id", "started_at", "handed_in_at", "minutes_used", "set_a1", "set_a2", "set_a3", "set_a4",
+          "a1_questions", "a1_correct", "a2_questions", "a2_correct", "a3_questions", "a3_correct",
+          "a4_questions", "a4_correct", "total_questions", "total_score"},
+         true},
+        {QStringLiteral("history_wrong_bank"), {"id", "taken_at", "size"}, true},
+    };
+    return tables;
+}
+
 QStringList bankTableNames() {
-    return {"kemu", "geshu", "tree", "readtext", "qtype", "question", "opinion", "sj", "ts", "fenshu"};
+    QStringList names;
+    for (const UsedTable& table : usedTables()) {
+        if (!table.madeOnFirstUse) {
+            names.append(table.name);
+        }
+    }
+    return names;
 }
 
 void createSchema(Connection& connection) {

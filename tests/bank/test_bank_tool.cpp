@@ -7,6 +7,7 @@
 #include "source_json.h"
 #include "source_reader.h"
 #include "stats/history_recorder.h"
+#include "stats/history_schema.h"
 #include "store/connection.h"
 #include "store/query.h"
 #include "store/schema.h"
@@ -157,6 +158,16 @@ QList<QStringList> rows(const QString& databasePath, const QString& sql) {
     return result;
 }
 
+// `count` option texts: "选项A", "选项B" ... (past Z: "选项27" ...).
+QJsonArray lettersOptions(int count) {
+    QJsonArray options;
+    for (int i = 0; i < count; ++i) {
+        options.append(i < 26 ? QStringLiteral("选项") + QLatin1Char(static_cast<char>('A' + i))
+                              : QStringLiteral("选项%1").arg(i + 1));
+    }
+    return options;
+}
+
 // Paths into the small bank.
 const QString kChapter1 = QStringLiteral("tree[0].children[0].children[0]");
 const QString kChapter2 = QStringLiteral("tree[0].children[0].children[1]");
@@ -192,6 +203,8 @@ class TestBankTool : public QObject {
     void acceptedMarkup();
     void failedBuildChangesNothing();
     void buildWritesEveryTable();
+    void twentySixOptions();
+    void usedTablesAreWhatTheProgramMakes();
     void buildNumbersIds_data();
     void buildNumbersIds();
     void roundTrip_data();
@@ -402,6 +415,13 @@ void TestBankTool::refusedSource_data() {
     row("repeated letter", set(kMultiple + ".answer", "AAC"), kMultiple + ".answer", "repeated");
     row("letters out of order", set(kMultiple + ".answer", "CA"), kMultiple + ".answer", "option order");
     row("two letters for code 1", set(kSingle + ".answer", "BC"), kSingle + ".answer", "one letter");
+    // Every single-answer code, not only the one the small bank uses.
+    row("two letters for code 2", QJsonObject{{"qtypes[0].code", 2}, {kSingle + ".answer", "BC"}},
+        kSingle + ".answer", "a question of type code 2 takes one letter, not 2");
+    row("three letters for code 3", QJsonObject{{"qtypes[0].code", 3}, {kSingle + ".answer", "ACE"}},
+        kSingle + ".answer", "a question of type code 3 takes one letter, not 3");
+    row("27 options", set(kSingle + ".options", lettersOptions(27)), kSingle + ".options",
+        "27 options are too many (at most 26, A to Z)");
     row("code 9 without opnum", set(kShared + ".opnum", QJsonValue::Null), kShared + ".opnum", "missing");
     row("code 9 opnum 16", set(kShared + ".opnum", 16), kShared + ".opnum", "1 to 15");
     row("code 9 opnum 0", set(kShared + ".opnum", 0), kShared + ".opnum", "1 to 15");
@@ -588,6 +608,82 @@ void TestBankTool::buildWritesEveryTable() {
     QCOMPARE(rows(db, "select count(*) from opinion where questionid in (7, 8)"),
              (QList<QStringList>{{"0"}}));
     QCOMPARE(rows(db, "select scbt, ct from tree where id=3"), (QList<QStringList>{{"", ""}}));
+}
+
+// A question may have 26 options, A to Z, and its answer any of them.
+void TestBankTool::twentySixOptions() {
+    QTemporaryDir dir;
+    const QString source = dir.filePath(QStringLiteral("bank.json"));
+    writeFile(source, withEdits(testing::smallBankJson(), {{kSingle + ".options", lettersOptions(26)},
+                                                           {kSingle + ".answer", "Z"},
+                                                           {kMultiple + ".options", lettersOptions(26)},
+                                                           {kMultiple + ".answer", "AMZ"}}));
+    const QString folder = dir.filePath(QStringLiteral("program"));
+    const ToolRun build = runTool({QStringLiteral("build"), source, QStringLiteral("-o"), folder});
+    QVERIFY2(build.exitCode == tools::kExitOk, qPrintable(build.err));
+    const QString db = folder + QStringLiteral("/Data/med.mdb");
+    const QList<QStringList> options = rows(db, "select code, content from opinion where questionid=1");
+    QCOMPARE(options.size(), 26);
+    QCOMPARE(options.first(), (QStringList{"A", "选项A"}));
+    QCOMPARE(options.last(), (QStringList{"Z", "选项Z"}));
+    QCOMPARE(rows(db, "select answer from question where id in (1, 3) order by id"),
+             (QList<QStringList>{{"Z"}, {"AMZ"}}));
+}
+
+// The program's one list of the tables and columns it uses (which a restored file is checked against)
+// is exactly what a build makes, and what the program adds on first use: a table or column added to
+// either side and not to the list fails here.
+void TestBankTool::usedTablesAreWhatTheProgramMakes() {
+    QTemporaryDir dir;
+    const QString source = dir.filePath(QStringLiteral("bank.json"));
+    writeFile(source, testing::smallBankJson());
+    const QString folder = dir.filePath(QStringLiteral("program"));
+    const ToolRun build = runTool({QStringLiteral("build"), source, QStringLiteral("-o"), folder});
+    QVERIFY2(build.exitCode == tools::kExitOk, qPrintable(build.err));
+    const QString db = folder + QStringLiteral("/Data/med.mdb");
+
+    // table -> its columns, lower case, sorted.
+    const auto columnsOf = [&](bool withHistory) {
+        store::Connection connection(tools::connectionStringForFile(db));
+        if (withHistory) {
+            stats::ensureHistoryTables(connection);
+        }
+        QMap<QString, QStringList> made;
+        store::Query tables(connection);
+        tables.setSql(QStringLiteral("select name from sqlite_master where type='table'"));
+        tables.open();
+        for (tables.first(); !tables.eof(); tables.next()) {
+            const QString table = tables.text(QStringLiteral("name"));
+            store::Query columns(connection);
+            columns.setSql(QStringLiteral("PRAGMA table_info('") + table + QStringLiteral("')"));
+            columns.open();
+            QStringList names;
+            for (columns.first(); !columns.eof(); columns.next()) {
+                names.append(columns.text(QStringLiteral("name")).toLower());
+            }
+            names.sort();
+            made.insert(table.toLower(), names);
+        }
+        connection.close();
+        store::Connection::releaseFile(db);
+        return made;
+    };
+    const auto listed = [](bool withHistory) {
+        QMap<QString, QStringList> used;
+        for (const store::UsedTable& table : store::usedTables()) {
+            if (!table.madeOnFirstUse || withHistory) {
+                QStringList names;
+                for (const QString& column : table.columns) {
+                    names.append(column.toLower());
+                }
+                names.sort();
+                used.insert(table.name.toLower(), names);
+            }
+        }
+        return used;
+    };
+    QCOMPARE(columnsOf(false), listed(false));
+    QCOMPARE(columnsOf(true), listed(true));
 }
 
 void TestBankTool::buildNumbersIds_data() {

@@ -21,6 +21,7 @@
 #include "maintenance/restore_dialog.h"
 #include "maintenance/work_file.h"
 #include "scripted_dialogs.h"
+#include "small_disk.h"
 #include "store/connection.h"
 #include "store/query.h"
 #include "store/schema.h"
@@ -266,6 +267,8 @@ class TestBackupRestore : public QObject {
             "没有加密的数据库");
         row("bank with another password", "other password", BackupVerdict::NotOurs, "用本软件的密码打不开");
         row("keyed file without the bank's tables", "no tables", BackupVerdict::NotABank, "缺少数据表");
+        row("exam settings table rebuilt without its columns", "ts rebuilt", BackupVerdict::MissingColumns,
+            "这个数据库不是完整的题库：数据表 ts 缺少列 txs、fg。");
         row("cut to 4096 bytes", "cut 4096", BackupVerdict::Incomplete, "不完整");
         row("cut to half", "cut half", BackupVerdict::Incomplete, "不完整");
         row("one page less", "cut page", BackupVerdict::Incomplete, "不完整");
@@ -309,6 +312,15 @@ class TestBackupRestore : public QObject {
             Connection::releaseFile(source);
         } else if (kind == QLatin1String("no tables")) {
             writeKeyedFileWithoutBankTables(source);
+        } else if (kind == QLatin1String("ts rebuilt")) {
+            soundCopy();
+            {
+                auto handle =
+                    quorvex::store::SharedHandle::open(source, quorvex::store::kDatabasePassword, false);
+                handle->execute(QStringLiteral("drop table ts"), {});
+                handle->execute(QStringLiteral("create table ts (a TEXT, b TEXT)"), {});
+            }
+            Connection::releaseFile(source);
         } else if (kind == QLatin1String("cut 4096")) {
             soundCopy();
             cutTo(4096);
@@ -691,9 +703,23 @@ class TestBackupRestore : public QObject {
         QTest::newRow("restore: marker in the folder name")
             << "restore" << QStringList{"choose:{dir}/Quorvex医药软件数据备份/any.bin", "ok"}
             << QStringList{"成功恢复数据！"} << "{dir}/Quorvex医药软件数据备份/any.bin" << true;
-        QTest::newRow("restore: a typed path is not a source")
-            << "restore" << QStringList{"type:" + ok, "ok"} << QStringList{"恢复失败，请重试!"} << ok
-            << false;
+        // A typed path is taken as a chosen file is, and the file it names is what is restored.
+        QTest::newRow("restore: a typed path is the source")
+            << "restore" << QStringList{"type:" + ok, "ok"} << QStringList{"成功恢复数据！"} << ok << true;
+        QTest::newRow("restore: a typed path replaces the chosen file")
+            << "restore" << QStringList{"choose:" + ok, "type:{dir}/Quorvex医药软件数据备份/any.bin", "ok"}
+            << QStringList{"成功恢复数据！"} << "{dir}/Quorvex医药软件数据备份/any.bin" << true;
+        QTest::newRow("restore: a typed path without the marker")
+            << "restore" << QStringList{"type:{dir}/med.mdb.bak", "ok"} << QStringList{"请恢复您备份的文件！"}
+            << "{dir}/med.mdb.bak" << false;
+        QTest::newRow("restore: a typed relative path")
+            << "restore" << QStringList{"type:Quorvex医药软件数据备份-ok", "ok"}
+            << QStringList{quorvex::maintenance::kTypeFullPath} << "Quorvex医药软件数据备份-ok" << false;
+        QTest::newRow("restore: a typed path of no file")
+            << "restore" << QStringList{"type:{dir}/Quorvex医药软件数据备份-none", "ok"}
+            << QStringList{"不能用这个文件恢复数据：\n{dir}/Quorvex医药软件数据备份-none\n\n文件不存在。\n\n"
+                           "现有的数据没有改动。"}
+            << "{dir}/Quorvex医药软件数据备份-none" << false;
         QTest::newRow("restore: open dialog cancelled keeps the accepted file")
             << "restore" << QStringList{"choose:" + ok, "cancel choose"} << QStringList{} << ok << false;
         QTest::newRow("restore: the accepted file is gone")
@@ -761,6 +787,61 @@ class TestBackupRestore : public QObject {
                  QDir::toNativeSeparators(pathBox.replace(QStringLiteral("{dir}"), dir)));
         QCOMPARE(fileHash(db) != before, databaseReplaced);
         QCOMPARE(window->isVisible(), !databaseReplaced);
+        if (databaseReplaced) {
+            // The file restored is the one the box names.
+            QCOMPARE(fileHash(db), fileHash(QDir::fromNativeSeparators(window->pathEdit()->text())));
+        }
+    }
+
+    // A disk that fills up is named in the dialog's message, which says that nothing was changed.
+    void fullDiskIsNamed_data() {
+        QTest::addColumn<QString>("dialog");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("backup") << "backup" << quorvex::maintenance::kBackupDiskFull;
+        QTest::newRow("restore") << "restore" << quorvex::maintenance::kRestoreDiskFull;
+    }
+
+    void fullDiskIsNamed() {
+        QFETCH(QString, dialog);
+        QFETCH(QString, message);
+        TestProgramFolder folder(quorvex::testing::smallBankJson());
+        QTemporaryDir backups;
+        const qint64 size = QFileInfo(folder.databasePath()).size();
+        // Backup: room for half the bank. Restore: the bank and a little more, not its copy.
+        quorvex::testing::SmallDisk disk(dialog == QLatin1String("backup") ? size / 2 : size + 8192);
+        if (!disk.mounted()) {
+            QSKIP("a small tmpfs cannot be mounted here (needs root)");
+        }
+        ScriptedDialogs dialogs;
+        QString db = folder.databasePath();
+        if (dialog == QLatin1String("backup")) {
+            BackupDialog backup(folder.path(), dialogs);
+            backup.show();
+            dialogs.fileNames.enqueue(disk.filePath(kBackupMarker));
+            click(backup.chooseButton());
+            const QByteArray before = fileHash(db);
+            click(backup.okButton());
+            QVERIFY(backup.isVisible());
+            QCOMPARE(fileHash(db), before);
+            QCOMPARE(entriesOf(disk.path()), QStringList{});
+        } else {
+            const QString source = backups.filePath(kBackupMarker);
+            QVERIFY(quorvex::maintenance::backupDatabase(db, source).ok);
+            QVERIFY(QDir().mkpath(disk.filePath(QStringLiteral("Data"))));
+            db = disk.filePath(QStringLiteral("Data/med.mdb"));
+            QVERIFY(QFile::copy(folder.databasePath(), db));
+            const QByteArray before = fileHash(db);
+            RestoreDialog restore(disk.path() + QLatin1Char('/'), dialogs);
+            restore.show();
+            dialogs.fileNames.enqueue(source);
+            click(restore.chooseButton());
+            clickRestore(restore);
+            QVERIFY(restore.isVisible());
+            QCOMPARE(fileHash(db), before);
+            QCOMPARE(entriesOf(disk.filePath(QStringLiteral("Data"))),
+                     QStringList{QStringLiteral("med.mdb")});
+        }
+        QCOMPARE(dialogs.texts(), QStringList{message});
     }
 
     // The dialogs are created once and reused: "确定" on a later showing repeats the last copy.
