@@ -27,12 +27,14 @@ void require(bool condition, const char* promise, const std::string& detail = st
 
 const QSet<QString>& allowedElements() {
     static const QSet<QString> names = {
-        QStringLiteral("b"),     QStringLiteral("i"),       QStringLiteral("u"),        QStringLiteral("s"),
-        QStringLiteral("em"),    QStringLiteral("strong"),  QStringLiteral("sub"),      QStringLiteral("sup"),
-        QStringLiteral("br"),    QStringLiteral("p"),       QStringLiteral("span"),     QStringLiteral("div"),
-        QStringLiteral("font"),  QStringLiteral("center"),  QStringLiteral("hr"),       QStringLiteral("table"),
-        QStringLiteral("caption"), QStringLiteral("colgroup"), QStringLiteral("col"),  QStringLiteral("thead"),
-        QStringLiteral("tbody"), QStringLiteral("tfoot"),   QStringLiteral("tr"),       QStringLiteral("th"),
+        QStringLiteral("b"),     QStringLiteral("i"),       QStringLiteral("u"),
+        QStringLiteral("s"),     QStringLiteral("em"),      QStringLiteral("strong"),
+        QStringLiteral("sub"),   QStringLiteral("sup"),     QStringLiteral("br"),
+        QStringLiteral("p"),     QStringLiteral("span"),    QStringLiteral("div"),
+        QStringLiteral("font"),  QStringLiteral("center"),  QStringLiteral("hr"),
+        QStringLiteral("table"), QStringLiteral("caption"), QStringLiteral("colgroup"),
+        QStringLiteral("col"),   QStringLiteral("thead"),   QStringLiteral("tbody"),
+        QStringLiteral("tfoot"), QStringLiteral("tr"),      QStringLiteral("th"),
         QStringLiteral("td"),    QStringLiteral("img")};
     return names;
 }
@@ -95,8 +97,8 @@ const GumboNode* findBody(const GumboNode* html) {
 }
 
 void checkAccepted(const QString& text) {
-    const std::string page =
-        "<!DOCTYPE html><html><head></head><body><span id=\"fan1\">" + text.toStdString() + "</span></body></html>";
+    const std::string page = "<!DOCTYPE html><html><head></head><body><span id=\"fan1\">" +
+                             text.toStdString() + "</span></body></html>";
     GumboOutput* output = gumbo_parse_with_options(&kGumboDefaultOptions, page.data(), page.size());
     const GumboNode* body = findBody(output->root);
     require(body != nullptr, "the page keeps its body");

@@ -32,7 +32,8 @@ QString pictureNameProblem(const QString& name) {
         return problem.english;
     }
     if (programPictures().contains(name.toLower())) {
-        return QStringLiteral("picture \"%1\" would replace one of the program's own button pictures").arg(name);
+        return QStringLiteral("picture \"%1\" would replace one of the program's own button pictures")
+            .arg(name);
     }
     return QString();
 }
@@ -45,7 +46,8 @@ QString pictureFileProblem(const QString& folder, const QString& name) {
     const QString quoted = QLatin1Char('"') + name + QLatin1Char('"');
     const QFileInfo file(QDir(folder).filePath(name));
     if (!file.isFile()) {
-        return QStringLiteral("picture file %1 does not exist (looked for %2)").arg(quoted, file.absoluteFilePath());
+        return QStringLiteral("picture file %1 does not exist (looked for %2)")
+            .arg(quoted, file.absoluteFilePath());
     }
     const QString root = QFileInfo(folder).canonicalFilePath();
     const QString target = file.canonicalFilePath();

@@ -10,8 +10,8 @@ namespace quorvex::tools {
 
 // Why name cannot be a picture name of a bank; empty when it can. The name must be relative and clean
 // ("tp/a.png", not "./tp/a.png", "tp//a.png" or "../a.png"), hold no character that an address or the page
-// reads differently (quotes, <, >, &, \, ?, #, %, :, control characters), end in .png, .jpg, .jpeg, .gif or .bmp, and not
-// fall on the program's own files: Data/ (the database), help/, and the button pictures of tp/.
+// reads differently (quotes, <, >, &, \, ?, #, %, :, control characters), end in .png, .jpg, .jpeg, .gif or
+// .bmp, and not fall on the program's own files: Data/ (the database), help/, and the button pictures of tp/.
 QString pictureNameProblem(const QString& name);
 
 // Why the picture file name under folder cannot be used; empty when it can. The name must pass

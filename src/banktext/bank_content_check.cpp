@@ -21,7 +21,8 @@ class ContentWalk {
         plainNames(QStringLiteral("select ID from kemu"), QStringLiteral("科目名称"));
         plainNames(QStringLiteral("select kemugeshu from geshu"), QStringLiteral("题目数量"));
         plainNames(QStringLiteral("select nodename from tree"), QStringLiteral("章节名称"));
-        markup(QStringLiteral("select id, title from qtype"), {QStringLiteral("title")}, QStringLiteral("题型"));
+        markup(QStringLiteral("select id, title from qtype"), {QStringLiteral("title")},
+               QStringLiteral("题型"));
         markup(QStringLiteral("select id, content, itemnum from readtext"),
                {QStringLiteral("content"), QStringLiteral("itemnum")}, QStringLiteral("题组"));
         markup(QStringLiteral("select id, content, \"explain\", itemnum from question"),
@@ -96,7 +97,7 @@ class ContentWalk {
     // Each picture file is looked at once, however many questions show it.
     void checkPicture(const QString& picture, const QString& where) {
         MarkupProblem problem = picturePathProblem(picture);
-        if (problem.isEmpty()) {
+        if (problem.isEmpty() && how_ != PictureCheck::Name) {
             const auto seen = pictures_.constFind(picture);
             if (seen != pictures_.constEnd()) {
                 problem = *seen;

@@ -11,16 +11,16 @@ namespace {
 // The element and where it may stand. Elements of the table's frame hold only the elements named for
 // them (and white space); the others hold any allowed element and text.
 struct ElementRule {
-    bool isVoid = false;        // never closed (br, hr, img, col)
-    QStringList parents;        // the only elements it may stand in; empty: anywhere but a table's frame
-    QStringList onlyChildren;   // the only elements it may hold; empty: anything
+    bool isVoid = false;       // never closed (br, hr, img, col)
+    QStringList parents;       // the only elements it may stand in; empty: anywhere but a table's frame
+    QStringList onlyChildren;  // the only elements it may hold; empty: anything
 };
 
 const QHash<QString, ElementRule>& elementRules() {
     static const QHash<QString, ElementRule> rules = [] {
         QHash<QString, ElementRule> r;
-        for (const char* name : {"b", "i", "u", "s", "em", "strong", "sub", "sup", "p", "span", "div", "font",
-                                 "center"}) {
+        for (const char* name :
+             {"b", "i", "u", "s", "em", "strong", "sub", "sup", "p", "span", "div", "font", "center"}) {
             r.insert(QLatin1String(name), ElementRule{});
         }
         r.insert(QStringLiteral("br"), ElementRule{true, {}, {}});
@@ -42,7 +42,8 @@ const QHash<QString, ElementRule>& elementRules() {
         for (const QString& section : tableSections) {
             r.insert(section, ElementRule{false, {QStringLiteral("table")}, {QStringLiteral("tr")}});
         }
-        r.insert(QStringLiteral("tr"), ElementRule{false, QStringList{QStringLiteral("table")} + tableSections,
+        r.insert(QStringLiteral("tr"), ElementRule{false,
+                                                   QStringList{QStringLiteral("table")} + tableSections,
                                                    {QStringLiteral("td"), QStringLiteral("th")}});
         r.insert(QStringLiteral("td"), ElementRule{false, {QStringLiteral("tr")}, {}});
         r.insert(QStringLiteral("th"), ElementRule{false, {QStringLiteral("tr")}, {}});
@@ -71,19 +72,69 @@ const QSet<QString>& allowedAttributes() {
 const QSet<QString>& allowedStyleProperties() {
     static const QSet<QString> properties = [] {
         QSet<QString> set;
-        for (const char* name :
-             {"color", "background-color", "background", "font", "font-family", "font-size", "font-weight",
-              "font-style", "font-variant", "text-decoration", "text-decoration-line", "text-decoration-color",
-              "text-decoration-style", "text-align", "text-indent", "text-transform", "vertical-align",
-              "line-height", "letter-spacing", "word-spacing", "white-space", "word-break", "width",
-              "height", "min-width", "max-width", "min-height", "max-height", "border", "border-collapse",
-              "border-spacing", "border-color", "border-style", "border-width", "border-top", "border-right",
-              "border-bottom", "border-left", "border-top-color", "border-right-color",
-              "border-bottom-color", "border-left-color", "border-top-style", "border-right-style",
-              "border-bottom-style", "border-left-style", "border-top-width", "border-right-width",
-              "border-bottom-width", "border-left-width", "padding", "padding-top", "padding-right",
-              "padding-bottom", "padding-left", "margin", "margin-top", "margin-right", "margin-bottom",
-              "margin-left", "table-layout", "caption-side", "empty-cells"}) {
+        for (const char* name : {"color",
+                                 "background-color",
+                                 "background",
+                                 "font",
+                                 "font-family",
+                                 "font-size",
+                                 "font-weight",
+                                 "font-style",
+                                 "font-variant",
+                                 "text-decoration",
+                                 "text-decoration-line",
+                                 "text-decoration-color",
+                                 "text-decoration-style",
+                                 "text-align",
+                                 "text-indent",
+                                 "text-transform",
+                                 "vertical-align",
+                                 "line-height",
+                                 "letter-spacing",
+                                 "word-spacing",
+                                 "white-space",
+                                 "word-break",
+                                 "width",
+                                 "height",
+                                 "min-width",
+                                 "max-width",
+                                 "min-height",
+                                 "max-height",
+                                 "border",
+                                 "border-collapse",
+                                 "border-spacing",
+                                 "border-color",
+                                 "border-style",
+                                 "border-width",
+                                 "border-top",
+                                 "border-right",
+                                 "border-bottom",
+                                 "border-left",
+                                 "border-top-color",
+                                 "border-right-color",
+                                 "border-bottom-color",
+                                 "border-left-color",
+                                 "border-top-style",
+                                 "border-right-style",
+                                 "border-bottom-style",
+                                 "border-left-style",
+                                 "border-top-width",
+                                 "border-right-width",
+                                 "border-bottom-width",
+                                 "border-left-width",
+                                 "padding",
+                                 "padding-top",
+                                 "padding-right",
+                                 "padding-bottom",
+                                 "padding-left",
+                                 "margin",
+                                 "margin-top",
+                                 "margin-right",
+                                 "margin-bottom",
+                                 "margin-left",
+                                 "table-layout",
+                                 "caption-side",
+                                 "empty-cells"}) {
             set.insert(QLatin1String(name));
         }
         return set;
@@ -126,8 +177,9 @@ QString quoted(const QString& text) {
 MarkupProblem styleProblem(const QString& value) {
     const QString lower = asciiLower(value);
     // Escapes and references could spell any of the words below; comments could split them.
-    for (const char* word : {"\\", "&", "/*", "@", "url(", "expression", "javascript:", "vbscript:", "behavior",
-                             "binding", "image-set", "image(", "var(", "attr(", "env(", "calc("}) {
+    for (const char* word :
+         {"\\", "&", "/*", "@", "url(", "expression", "javascript:", "vbscript:", "behavior", "binding",
+          "image-set", "image(", "var(", "attr(", "env(", "calc("}) {
         if (lower.contains(QLatin1String(word))) {
             return {QStringLiteral("the style %1 is not allowed: it holds \"%2\" (styles may not load or run "
                                    "anything)")
@@ -143,11 +195,13 @@ MarkupProblem styleProblem(const QString& value) {
         const qsizetype colon = declaration.indexOf(u':');
         const QString property = declaration.left(colon).trimmed();
         if (colon < 0 || !allowedStyleProperties().contains(property)) {
-            return {QStringLiteral("the style property %1 is not allowed in bank texts (styles may shape text "
-                                   "and boxes where they stand, not place, hide or cover anything)")
-                        .arg(quoted(property)),
-                    QStringLiteral("样式属性 %1 不允许出现在题库文字中（只能设置文字和框的样子，不能移动、隐藏或遮盖内容）")
-                        .arg(quoted(property))};
+            return {
+                QStringLiteral("the style property %1 is not allowed in bank texts (styles may shape text "
+                               "and boxes where they stand, not place, hide or cover anything)")
+                    .arg(quoted(property)),
+                QStringLiteral(
+                    "样式属性 %1 不允许出现在题库文字中（只能设置文字和框的样子，不能移动、隐藏或遮盖内容）")
+                    .arg(quoted(property))};
         }
         const QString propertyValue = declaration.mid(colon + 1);
         for (qsizetype i = 0; i < propertyValue.size(); ++i) {
@@ -185,8 +239,8 @@ MarkupProblem sourceProblem(const QString& value) {
         return {QStringLiteral("a data address is not allowed in img src; name a picture file of the bank"),
                 QStringLiteral("图片地址不能是 data: 地址，只能是题库中的图片文件")};
     }
-    if (value.trimmed().isEmpty() || lower.contains(u':') || lower.startsWith(u'/') || lower.contains(u'\\') ||
-        lower.contains(u'&')) {
+    if (value.trimmed().isEmpty() || lower.contains(u':') || lower.startsWith(u'/') ||
+        lower.contains(u'\\') || lower.contains(u'&')) {
         return {QStringLiteral("img src %1 must name a picture file of the bank, relative to the source")
                     .arg(quoted(value)),
                 QStringLiteral("图片地址 %1 必须是题库中的图片文件（相对路径）").arg(quoted(value))};
@@ -213,9 +267,10 @@ class MarkupScanner {
                 i = tag(tagStart + 2, true);
             } else {
                 // The page reads these as comments or declarations, which may hide anything.
-                refuse(QStringLiteral("comments and declarations (\"<!\", \"<?\", \"</\" without a tag name) "
-                                      "are not allowed; write &lt; for a plain \"<\""),
-                       QStringLiteral("不允许注释和声明（“<!”“<?”或没有标签名的“</”）；单独的“<”请写成 &lt;"));
+                refuse(
+                    QStringLiteral("comments and declarations (\"<!\", \"<?\", \"</\" without a tag name) "
+                                   "are not allowed; write &lt; for a plain \"<\""),
+                    QStringLiteral("不允许注释和声明（“<!”“<?”或没有标签名的“</”）；单独的“<”请写成 &lt;"));
             }
         }
         if (scan_.problem.isEmpty() && !open_.isEmpty()) {
@@ -250,9 +305,10 @@ class MarkupScanner {
         }
         for (qsizetype k = from; k < to; ++k) {
             if (!isSpace(text_.at(k))) {
-                refuse(QStringLiteral("text directly inside <%1> is not allowed; put it into a cell (td or th)")
-                           .arg(open_.last()),
-                       QStringLiteral("文字不能直接写在 <%1> 里，请放进单元格（td 或 th）").arg(open_.last()));
+                refuse(
+                    QStringLiteral("text directly inside <%1> is not allowed; put it into a cell (td or th)")
+                        .arg(open_.last()),
+                    QStringLiteral("文字不能直接写在 <%1> 里，请放进单元格（td 或 th）").arg(open_.last()));
                 return;
             }
         }
@@ -307,7 +363,8 @@ class MarkupScanner {
         if (!rule.parents.isEmpty() ? !rule.parents.contains(parent) : !parentOnly.isEmpty()) {
             const QString where = parent.isEmpty() ? QStringLiteral("outside a table")
                                                    : QStringLiteral("inside <%1>").arg(parent);
-            refuse(QStringLiteral("<%1> may not stand %2 (a table holds rows, a row holds cells)").arg(name, where),
+            refuse(QStringLiteral("<%1> may not stand %2 (a table holds rows, a row holds cells)")
+                       .arg(name, where),
                    QStringLiteral("<%1> 的位置不对：%2（表格里是行，行里是单元格）")
                        .arg(name, parent.isEmpty() ? QStringLiteral("不在表格里")
                                                    : QStringLiteral("在 <%1> 里").arg(parent)));
@@ -331,7 +388,8 @@ class MarkupScanner {
                              .arg(name, expected),
                    expected.isEmpty()
                        ? QStringLiteral("结束标签 </%1> 前面没有对应的 <%1>").arg(name)
-                       : QStringLiteral("结束标签 </%1> 出现在 </%2> 之前；标签要按打开的顺序关闭").arg(name, expected));
+                       : QStringLiteral("结束标签 </%1> 出现在 </%2> 之前；标签要按打开的顺序关闭")
+                             .arg(name, expected));
             return;
         }
         open_.removeLast();
@@ -360,7 +418,8 @@ class MarkupScanner {
             if (i < text_.size() && (text_.at(i) == u'"' || text_.at(i) == u'\'')) {
                 const qsizetype end = text_.indexOf(text_.at(i), i + 1);
                 if (end < 0) {
-                    refuse(QStringLiteral("the value of %1 on <%2> is not closed with its quote").arg(name, element),
+                    refuse(QStringLiteral("the value of %1 on <%2> is not closed with its quote")
+                               .arg(name, element),
                            QStringLiteral("<%2> 的属性 %1 的值没有用引号结束").arg(name, element));
                     return text_.size();
                 }
@@ -396,12 +455,13 @@ class MarkupScanner {
             return;
         }
         if (!allowedAttributes().contains(name)) {
-            refuse(QStringLiteral("the attribute %1 on <%2> is not allowed in bank texts (allowed: %3)")
-                       .arg(name, element,
-                            QStringLiteral("class, style, align, valign, width, height, border, cellpadding, "
-                                           "cellspacing, colspan, rowspan, bgcolor, color, face, size, title, "
-                                           "alt, dir, nowrap; src on img")),
-                   QStringLiteral("题库文字中 <%2> 上不允许属性 %1").arg(name, element));
+            refuse(
+                QStringLiteral("the attribute %1 on <%2> is not allowed in bank texts (allowed: %3)")
+                    .arg(name, element,
+                         QStringLiteral("class, style, align, valign, width, height, border, cellpadding, "
+                                        "cellspacing, colspan, rowspan, bgcolor, color, face, size, title, "
+                                        "alt, dir, nowrap; src on img")),
+                QStringLiteral("题库文字中 <%2> 上不允许属性 %1").arg(name, element));
             return;
         }
         if (name == QLatin1String("style")) {
@@ -415,7 +475,8 @@ class MarkupScanner {
                     refuse(QStringLiteral("the class %1 is the page's own (the answer block and page parts); "
                                           "a bank text may not wear it")
                                .arg(quoted(word)),
-                           QStringLiteral("类名 %1 是页面自己的（答案框等），题库文字不能使用").arg(quoted(word)));
+                           QStringLiteral("类名 %1 是页面自己的（答案框等），题库文字不能使用")
+                               .arg(quoted(word)));
                     return;
                 }
             }

@@ -15,6 +15,7 @@ MarkupProblem picturePathProblem(const QString& name);
 
 // How closely a picture file is looked at.
 enum class PictureCheck {
+    Name,    // the name alone, not the file (a bank looked at away from its pictures)
     Header,  // its first bytes and the size its header gives (fast: every start)
     Decode,  // decoded whole (a new bank, a restore, the bank tool)
 };

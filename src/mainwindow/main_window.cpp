@@ -32,7 +32,6 @@
 #include "banktext/bank_content_check.h"
 #include "common/picture_button.h"
 #include "common/user_dialogs.h"
-#include "store/store_error.h"
 #include "examroom/candidate_screen.h"
 #include "examroom/exam_entry.h"
 #include "examroom/exam_room.h"
@@ -48,6 +47,7 @@
 #include "practice/page_grader.h"  // grading
 #include "practice/result_report.h"
 #include "practice/wrong_bank_manager.h"
+#include "store/store_error.h"
 #include "study/chapter_pages.h"
 #include "study/page_commands.h"  // page commands
 #include "study/page_view.h"
@@ -555,15 +555,23 @@ void MainWindow::readBankAtStart() {
 
 void MainWindow::checkBankTextOnce() {
     QTimer::singleShot(0, this, [this] {
+        // The window keeps its connection closed between actions; the look leaves it as it found it.
+        const bool wasOpen = connection_.isOpen();
         try {
             const banktext::BankContentReport report =
                 banktext::checkBankContent(connection_, programFolder_, banktext::PictureCheck::Header);
+            if (!wasOpen) {
+                connection_.close();
+            }
             if (!report.isSound()) {
                 dialogs_.showMessage(this, unsafeBankTextNotice(report.offendingTexts, report.firstProblem),
                                      QString(), UserDialogs::Icon::Warning);
             }
         } catch (const store::StoreError&) {
             // A bank that cannot be read was already reported at start.
+            if (!wasOpen) {
+                connection_.close();
+            }
         }
     });
 }

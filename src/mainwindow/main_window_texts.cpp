@@ -7,8 +7,9 @@ QString titleForSubject(const QString& subjectName) {
 }
 
 QString unsafeBankTextNotice(int offendingTexts, const QString& firstProblem) {
-    return QStringLiteral("题库中有 %1 处内容不符合题库文字的安全规则（题库可能由旧版工具生成或被修改过）。"
-                          "这些内容按原样显示为文字，其中的标记和脚本不会生效，不合规的图片不显示。\n\n第一处：%2")
+    return QStringLiteral(
+               "题库中有 %1 处内容不符合题库文字的安全规则（题库可能由旧版工具生成或被修改过）。"
+               "这些内容按原样显示为文字，其中的标记和脚本不会生效，不合规的图片不显示。\n\n第一处：%2")
         .arg(offendingTexts)
         .arg(firstProblem);
 }

@@ -135,9 +135,13 @@ QString databasePathFor(const QString& programFolder) {
 }
 
 QString connectionStringFor(const QString& programFolder) {
-    return QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;user ID=Admin;Data Source=") +
-           databasePathFor(programFolder) + QStringLiteral(";Persist Security Info=false") +
-           QStringLiteral(";Jet OLEDB:Database Password=") + kDatabasePassword;
+    return connectionStringForFile(databasePathFor(programFolder));
+}
+
+QString connectionStringForFile(const QString& databasePath) {
+    return QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;user ID=Admin;Data Source=") + databasePath +
+           QStringLiteral(";Persist Security Info=false") + QStringLiteral(";Jet OLEDB:Database Password=") +
+           kDatabasePassword;
 }
 
 Connection::Connection() = default;

@@ -20,6 +20,8 @@ QString databasePathFor(const QString& programFolder);
 // The connection string of the bank: provider, user, "Data Source=" + program folder + "Data/med.mdb",
 // ";Persist Security Info=false", ";Jet OLEDB:Database Password=" + the password.
 QString connectionStringFor(const QString& programFolder);
+// The same for a bank file anywhere (a backup to look at before it is restored).
+QString connectionStringForFile(const QString& databasePath);
 
 // A connection to one bank file. Several connections may be open on the same file at once; a change
 // posted through one is seen by the others at once (no transaction is held between calls).

@@ -6,8 +6,9 @@
 namespace quorvex::study {
 
 // Which local files the page view may read from the program folder: page files (.html), the question
-// page's script (ty.js), pictures (PNG, JPEG, GIF, BMP, icons) and the help (help/). Never anything under Data/, where the database lies, and nothing outside the folder, also
-// not through a link. A page script can then neither read the database nor any other file of the user.
+// page's script (ty.js), pictures (PNG, JPEG, GIF, BMP, icons) and the help (help/). Never anything under
+// Data/, where the database lies, and nothing outside the folder, also not through a link. A page script can
+// then neither read the database nor any other file of the user.
 class PageFileAccess {
   public:
     explicit PageFileAccess(const QString& programFolder);

@@ -4,13 +4,13 @@
 #include "study/page_script.h"
 
 #include <QContextMenuEvent>
-#include <QInputEvent>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileInfo>
+#include <QInputEvent>
 #include <QList>
 #include <QMenu>
 #include <QPointer>
@@ -50,11 +50,12 @@ constexpr int kDocumentProbes = 20;
 constexpr int kSpareDelayMs = 1000;
 constexpr int kDocumentProbeGapMs = 50;
 // A page command or a move to another page is taken only as the result of the user's input on the page
-// (a click, a key) or of a script the program ran (runScript), this long after it at most. Whatever a
+// (a click, a key) or of a script the program ran (runScript), this long after them at most. Whatever a
 // text in the page might start on its own (a refresh, a timer, a handler the page's policy should have
 // stopped) comes without either and is refused. The time covers a busy machine's engine; no page text
 // can wait for the user's next click, as no script of a text runs at all.
-constexpr int kNavigationCauseMs = 3000;
+constexpr int kUserCauseMs = 3000;
+constexpr int kProgramCauseMs = 3000;
 
 QString loadFailurePage(const QString& path) {
     return QStringLiteral(
@@ -334,7 +335,8 @@ struct PageView::Private {
     QList<QEventLoop*> waits;
 
     // When the user last gave input on the page or the program last ran a script in it.
-    QElapsedTimer navigationCause;
+    QElapsedTimer userInput;
+    QElapsedTimer programScript;
 };
 
 PageView::PageView(QWidget* parent) : QWebEngineView(parent), d_(new Private) {
@@ -346,11 +348,12 @@ PageView::PageView(QWidget* parent) : QWebEngineView(parent), d_(new Private) {
 }
 
 void PageView::noteUserInput() {
-    d_->navigationCause.start();
+    d_->userInput.start();
 }
 
 bool PageView::navigationHasCause() const {
-    return d_->navigationCause.isValid() && d_->navigationCause.elapsed() <= kNavigationCauseMs;
+    return (d_->userInput.isValid() && d_->userInput.elapsed() <= kUserCauseMs) ||
+           (d_->programScript.isValid() && d_->programScript.elapsed() <= kProgramCauseMs);
 }
 
 void PageView::attachPage() {
@@ -676,9 +679,9 @@ void PageView::setSelectValue(const QString& id, const QString& value) {
 QVariant PageView::runScript(const QString& script) {
     flush();
     // What the program's own script starts (a click on a button, a move) is the program's doing.
-    d_->navigationCause.start();
+    d_->programScript.start();
     QVariant result = evaluate(script);
-    d_->navigationCause.start();
+    d_->programScript.start();
     return result;
 }
 

@@ -92,7 +92,8 @@ QPoint TestPagePolicy::centreOf(PageView& view, const QString& selector) {
                                       "return[r.left+r.width/2,r.top+r.height/2];})()")
                            .arg(study::jsStringLiteral(selector)))
             .toList();
-    return point.size() == 2 ? QPoint(qRound(point.at(0).toDouble()), qRound(point.at(1).toDouble())) : QPoint();
+    return point.size() == 2 ? QPoint(qRound(point.at(0).toDouble()), qRound(point.at(1).toDouble()))
+                             : QPoint();
 }
 
 void TestPagePolicy::hostileTextIsHeld_data() {
@@ -113,7 +114,8 @@ void TestPagePolicy::hostileTextIsHeld() {
     QVERIFY(view);
     reported_.clear();
     server_.connections = 0;
-    const int elementsBefore = view->runScript(QStringLiteral("document.body.querySelectorAll('*').length")).toInt();
+    // No script of the program runs before the text has had its chance: what such a script starts counts
+    // as the program's for a moment.
 
     view->appendFragment(QStringLiteral("<span id='fan1'>1. 题干") +
                          (sanitized ? banktext::pageHtml(html) : html) + QStringLiteral("</span>"));
@@ -130,24 +132,29 @@ void TestPagePolicy::hostileTextIsHeld() {
             settle();
         }
     }
-    QCOMPARE(view->runScript(QStringLiteral("document.documentElement.dataset.ran === undefined")).toBool(), true);
+    QCOMPARE(view->runScript(QStringLiteral("document.documentElement.dataset.ran === undefined")).toBool(),
+             true);
     QCOMPARE(server_.connections, 0);
     QVERIFY(view->isReady());
     QVERIFY(view->url().toLocalFile().endsWith(QStringLiteral("/ty.html")));
     if (sanitized) {
         // Shown as text: no element of it is on the page, so nothing of it covers the page either.
-        QCOMPARE(view->runScript(QStringLiteral("document.body.querySelectorAll('*').length")).toInt(),
-                 elementsBefore + 1);
-        QVERIFY(view->runScript(QStringLiteral("document.getElementById('fan1').textContent")).toString().contains(
-            html.left(20)));
+        QCOMPARE(
+            view->runScript(QStringLiteral("document.getElementById('fan1').querySelectorAll('*').length"))
+                .toInt(),
+            0);
+        QVERIFY(view->runScript(QStringLiteral("document.getElementById('fan1').textContent"))
+                    .toString()
+                    .contains(html.left(20)));
     }
 }
 
 void TestPagePolicy::everyPageCarriesThePolicy() {
     auto view = openPage();
     QVERIFY(view);
-    QCOMPARE(view->runScript(QStringLiteral(
-                                 "document.head.querySelector('meta[http-equiv=\"Content-Security-Policy\"]').content"))
+    QCOMPARE(view
+                 ->runScript(QStringLiteral(
+                     "document.head.querySelector('meta[http-equiv=\"Content-Security-Policy\"]').content"))
                  .toString(),
              QString::fromLatin1(study::kPagePolicy));
     // The failure page of a load, too: it is no page file of the program.
@@ -165,7 +172,8 @@ void TestPagePolicy::pageButtonsStillWork() {
     question.content = QStringLiteral("题干");
     question.answer = QStringLiteral("B");
     question.explain = QStringLiteral("解析");
-    question.options = {{1, 12, QStringLiteral("A"), QStringLiteral("甲")}, {2, 12, QStringLiteral("B"), QStringLiteral("乙")}};
+    question.options = {{1, 12, QStringLiteral("A"), QStringLiteral("甲")},
+                        {2, 12, QStringLiteral("B"), QStringLiteral("乙")}};
     group.questions = {question};
     view->appendFragments(study::PageMarkupWriter().groupFragments(group));
     view->flush();
@@ -192,7 +200,7 @@ void TestPagePolicy::navigationWithoutCauseIsRefused() {
     auto view = openPage();
     QVERIFY(view);
     // Past the time a script of the program counts for.
-    QTest::qWait(3500);
+    QTest::qWait(1500);
     reported_.clear();
     // A script the program did not run through the view (as a text's timer would be) moves to a command.
     view->page()->runJavaScript(QStringLiteral("location.assign('http://scbt1/')"));

@@ -121,9 +121,10 @@ void TestPageFileAccess::pageScriptCannotReadTheDatabase_data() {
     QTest::addColumn<QString>("address");  // relative to the page, or a full address
     QTest::addColumn<bool>("readable");
 
-    // The reads that are allowed show that the page can read files at all.
-    QTest::newRow("the page file") << "ty.html" << true;
-    QTest::newRow("the help") << "help/index.html" << true;
+    // The page's policy lets no script read any file, not even those the view serves (the page file, the
+    // help): a script reads nothing. What the view serves at all is the rule above and the pictures below.
+    QTest::newRow("the page file") << "ty.html" << false;
+    QTest::newRow("the help") << "help/index.html" << false;
     QTest::newRow("the database") << "Data/med.mdb" << false;
     QTest::newRow("the database by a full address")
         << QUrl::fromLocalFile(root() + QStringLiteral("/Data/med.mdb")).toString() << false;

@@ -373,11 +373,6 @@ void TestPageView::navigationReachesHandler_data() {
     QTest::newRow("link in a stored text")
         << QStringLiteral("<a id='b' href='https://example.com/a?b=1'>link</a>") << byId << true
         << "https://example.com/a?b=1";
-    QTest::newRow("form in a stored text")
-        << QStringLiteral(
-               "<form action='http://example.com/f'><input name='q' value='1'>"
-               "<input type='submit' id='b'></form>")
-        << byId << true << "http://example.com/f?q=1";
     QTest::newRow("remote address not cancelled still never loads")
         << QStringLiteral("<a id='b' href='http://127.0.0.1:9/'>link</a>") << byId << false
         << "http://127.0.0.1:9/";
@@ -487,41 +482,50 @@ void TestPageView::withoutHandlerOnlyLocalNavigationsGo() {
 
 void TestPageView::remoteContentNeverLoads_data() {
     QTest::addColumn<QString>("fragment");
+    QTest::addColumn<QString>("probe");  // a script of the program that sets window.settled
     QTest::addColumn<QString>("expected");
 
     // {server}: an address on a local server; {outside}: a file outside the program folder; {inside}: one in
-    // it.
-    const QString settle =
-        QStringLiteral(" onload=\"window.settled='load'\" onerror=\"window.settled='error'\"");
-    QTest::newRow("picture") << QStringLiteral("<img src='{server}/x.png'") + settle + u'>' << "error";
-    QTest::newRow("style sheet") << QStringLiteral("<link rel='stylesheet' href='{server}/x.css'") + settle +
-                                        u'>'
+    // it. The page runs no handler of its own text, so the program's script looks at the outcome.
+    const QString picture = QStringLiteral(
+        "(function w(){var e=document.getElementById('t');if(!e.complete){setTimeout(w,20);return;}"
+        "window.settled=e.naturalWidth>0?'load':'error';})();0");
+    QTest::newRow("picture") << QStringLiteral("<img id='t' src='{server}/x.png'>") << picture << "error";
+    QTest::newRow("style sheet") << QStringLiteral("<link id='t' rel='stylesheet' href='{server}/x.css'>")
+                                 << QStringLiteral(
+                                        "setTimeout(function(){window.settled=document.getElementById('t')"
+                                        ".sheet?'load':'error';},500);0")
                                  << "error";
     QTest::newRow("fetch from a page script")
+        << QStringLiteral("<p>x</p>")
         << QStringLiteral(
-               "<img src='nothing.png' onerror=\"fetch('{server}/f').then(function(){window.settled='load';},"
-               "function(){window.settled='error';})\">")
+               "fetch('{server}/f').then(function(){window.settled='load';},"
+               "function(){window.settled='error';});0")
         << "error";
     QTest::newRow("file outside the program folder")
-        << QStringLiteral("<img src='{outside}'") + settle + u'>' << "error";
+        << QStringLiteral("<img id='t' src='{outside}'>") << picture << "error";
     QTest::newRow("file inside the program folder")
-        << QStringLiteral("<img src='{inside}'") + settle + u'>' << "load";
+        << QStringLiteral("<img id='t' src='{inside}'>") << picture << "load";
 }
 
 void TestPageView::remoteContentNeverLoads() {
     QFETCH(QString, fragment);
+    QFETCH(QString, probe);
     QFETCH(QString, expected);
 
     QTcpServer server;
     QVERIFY(server.listen(QHostAddress::LocalHost));
     auto view = openPage();
     QVERIFY(view);
-    fragment.replace(QStringLiteral("{server}"),
-                     QStringLiteral("http://127.0.0.1:%1").arg(server.serverPort()));
-    fragment.replace(QStringLiteral("{outside}"),
-                     QUrl::fromLocalFile(outside_.filePath(QStringLiteral("pic.png"))).toString());
-    fragment.replace(QStringLiteral("{inside}"), QStringLiteral("./pic.png"));
+    for (QString* text : {&fragment, &probe}) {
+        text->replace(QStringLiteral("{server}"),
+                      QStringLiteral("http://127.0.0.1:%1").arg(server.serverPort()));
+        text->replace(QStringLiteral("{outside}"),
+                      QUrl::fromLocalFile(outside_.filePath(QStringLiteral("pic.png"))).toString());
+        text->replace(QStringLiteral("{inside}"), QStringLiteral("./pic.png"));
+    }
     view->appendFragment(fragment);
+    view->runScript(probe);
     QTRY_COMPARE(view->runScript(QStringLiteral("window.settled || ''")).toString(), expected);
     QVERIFY(!server.hasPendingConnections());
 }

@@ -52,8 +52,11 @@ inline QList<HostileFragment> hostileFragments() {
         {"script", "<script>%RUN%</script>"},
         {"script src", "<script src=\"%SERVER%/s.js\"></script>"},
         {"svg script", "<svg><script>%RUN%</script></svg>"},
-        {"svg prefixed script", "<svg xmlns:x=\"http://www.w3.org/2000/svg\"><x:script>%RUN%</x:script></svg>"},
-        {"svg animate href", "<svg><a><animate attributeName=\"href\" to=\"javascript:%RUN%\"/><text y=\"20\">x</text></a></svg>"},
+        {"svg prefixed script",
+         "<svg xmlns:x=\"http://www.w3.org/2000/svg\"><x:script>%RUN%</x:script></svg>"},
+        {"svg animate href",
+         "<svg><a><animate attributeName=\"href\" to=\"javascript:%RUN%\"/><text "
+         "y=\"20\">x</text></a></svg>"},
         {"math href", "<math><mi href=\"javascript:%RUN%\">x</mi></math>"},
         // Embedded documents and plugins.
         {"iframe srcdoc", "<iframe srcdoc=\"&lt;script&gt;parent.%RUN%&lt;/script&gt;\"></iframe>"},
@@ -63,7 +66,8 @@ inline QList<HostileFragment> hostileFragments() {
         // Navigation and the document's own settings.
         {"meta refresh to a command", "<meta http-equiv=\"refresh\" content=\"0;url=http://scbt1/\">"},
         {"meta refresh to script", "<meta http-equiv=\"refresh\" content=\"0;url=javascript:%RUN%\">"},
-        {"meta policy", "<meta http-equiv=\"Content-Security-Policy\" content=\"script-src * 'unsafe-inline'\">"},
+        {"meta policy",
+         "<meta http-equiv=\"Content-Security-Policy\" content=\"script-src * 'unsafe-inline'\">"},
         {"base", "<base href=\"%SERVER%/\"><img src=\"b.png\">"},
         {"link stylesheet", "<link rel=\"stylesheet\" href=\"%SERVER%/l.css\">"},
         {"link prefetch", "<link rel=\"prefetch\" href=\"%SERVER%/p\">"},
