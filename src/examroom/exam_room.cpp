@@ -317,9 +317,9 @@ void ExamRoom::drawPaper() {
 }
 
 void ExamRoom::buildPalette() {
-    const QFont font = paletteCanvas_->font();
-    const PaletteLayout layout = layoutPalette(session_->paper(), [&font](const QString& caption) {
-        return PaletteSquare::widthFor(caption, font);
+    const QFont captionFont = paletteCanvas_->font();
+    const PaletteLayout layout = layoutPalette(session_->paper(), [&captionFont](const QString& caption) {
+        return PaletteSquare::widthFor(caption, captionFont);
     });
     for (const PaletteHeading& heading : layout.headings) {
         QLabel* title = label(heading.text, paletteCanvas_,
@@ -565,21 +565,26 @@ void ExamRoom::keyPressEvent(QKeyEvent* event) {
 
 bool ExamRoom::eventFilter(QObject* watched, QEvent* event) {
     const bool keyEvent = event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease;
-    if (watched == nextButton_ && keyEvent && session_ && session_->handedIn()) {
-        // Once the paper is handed in a key changes nothing and says nothing (a click still answers).
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
-            return true;
-        }
+    if (watched != nextButton_ || !keyEvent) {
+        return QDialog::eventFilter(watched, event);
     }
-    if (watched == nextButton_ && event->type() == QEvent::KeyPress) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && !key->isAutoRepeat()) {
-            nextButton_->click();
-            return true;
-        }
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+    if (!enter && key->key() != Qt::Key_Space) {
+        return QDialog::eventFilter(watched, event);
     }
-    return QDialog::eventFilter(watched, event);
+    // Enter (on press) and Space (on release, as a button takes it) move on, in turn with the clicks and
+    // keys before them. Once the paper is handed in, also by an action still waiting when the key came,
+    // a key changes nothing and says nothing (a click on "下一题" still answers).
+    const QEvent::Type moveOn = enter ? QEvent::KeyPress : QEvent::KeyRelease;
+    if (event->type() == moveOn && !key->isAutoRepeat()) {
+        inTurn([this] {
+            if (session_ && !session_->handedIn()) {
+                nextQuestion();
+            }
+        });
+    }
+    return true;
 }
 
 void ExamRoom::done(int result) {

@@ -134,6 +134,7 @@ void TestExamGrading::rate_data() {
     QTest::newRow("0 of 0 does not divide") << 0 << 0 << "0";
     QTest::newRow("1 of 8: an exact half rounds up") << 1 << 8 << "13";
     QTest::newRow("3 of 8: an exact half rounds up") << 3 << 8 << "38";
+    QTest::newRow("7 of 40: a half the binary quotient falls short of rounds up") << 7 << 40 << "18";
     QTest::newRow("29 of 100") << 29 << 100 << "29";
     QTest::newRow("4 of 7") << 4 << 7 << "57";
 }

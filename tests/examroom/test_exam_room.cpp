@@ -555,7 +555,7 @@ void TestExamRoom::drawingNoticeSiteBoxAndTimeLine() {
     QCOMPARE(room.find<QLabel>("minutesLabel")->text(), QStringLiteral("90"));
     QCOMPARE(room.find<QLabel>("minutesUnitLabel")->text(), QStringLiteral("分钟"));
     QCOMPARE(room.find<QLabel>("paperTotalLabel")->text(), QStringLiteral("总题数："));
-    QCOMPARE(room.find<QLabel>("paperSizeLabel")->text(), QStringLiteral("/7"));
+    QCOMPARE(room.find<QLabel>("paperSizeLabel")->text(), QStringLiteral("/9"));
 
     // Only closing is offered; a change of state that leaves the screen is undone.
     QVERIFY(!room.window->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
