@@ -94,6 +94,7 @@ void CalculatorEngine::press(QChar key) {
 }
 
 void CalculatorEngine::digit(QChar d) {
+    operandGiven_ = true;
     if (freshEntry_) {
         entry_ = QString(d);
         freshEntry_ = false;
@@ -115,6 +116,7 @@ void CalculatorEngine::digit(QChar d) {
 }
 
 void CalculatorEngine::point() {
+    operandGiven_ = true;
     if (freshEntry_) {
         entry_ = QStringLiteral("0.");
         freshEntry_ = false;
@@ -159,7 +161,7 @@ bool CalculatorEngine::apply(double& result) {
 }
 
 void CalculatorEngine::setOperator(QChar op) {
-    if (!pending_.isNull() && !freshEntry_) {
+    if (!pending_.isNull() && operandGiven_) {
         double result = 0.0;
         if (!apply(result)) {
             expression_.clear();
@@ -173,6 +175,7 @@ void CalculatorEngine::setOperator(QChar op) {
     }
     pending_ = op;
     freshEntry_ = true;
+    operandGiven_ = false;
     expression_ = formatNumber(accumulator_) + QLatin1Char(' ') + operatorSymbol(op);
 }
 
@@ -189,6 +192,7 @@ void CalculatorEngine::equals() {
     const bool ok = apply(result);
     pending_ = QChar();
     freshEntry_ = true;
+    operandGiven_ = false;
     expression_ = line;
     if (ok) {
         entry_ = formatNumber(result);
@@ -197,17 +201,21 @@ void CalculatorEngine::equals() {
 }
 
 void CalculatorEngine::percent() {
-    // With a sum pending, x % is x per cent of the first number; otherwise x / 100.
+    // As on a pocket calculator: a + b % adds b per cent of a, a − b % takes it away; a × b % and a ÷ b %
+    // work with b / 100; alone, b % is b / 100. The result becomes the second number of the waiting
+    // operation, which the next operator or = works out.
     const double value = entryValue();
     const bool ofFirst = pending_ == QLatin1Char('+') || pending_ == QLatin1Char('-');
     entry_ = formatNumber(ofFirst ? accumulator_ * value / 100.0 : value / 100.0);
     freshEntry_ = true;
+    operandGiven_ = true;
 }
 
 void CalculatorEngine::negate() {
     if (entry_ == QStringLiteral("0")) {
         return;
     }
+    operandGiven_ = true;
     entry_ = entry_.startsWith(QLatin1Char('-')) ? entry_.mid(1) : QStringLiteral("-") + entry_;
 }
 
@@ -226,6 +234,7 @@ void CalculatorEngine::clear() {
     accumulator_ = 0.0;
     pending_ = QChar();
     freshEntry_ = true;
+    operandGiven_ = false;
     expression_.clear();
     error_.clear();
 }

@@ -42,6 +42,9 @@ class CalculatorEngine {
     double accumulator_ = 0.0;
     QChar pending_;           // null when no operation waits
     bool freshEntry_ = true;  // the next digit starts a new number
+    // The entry is the second number of the waiting operation (typed, or made by %), so the next
+    // operator works that operation out; without it an operator only replaces the waiting one.
+    bool operandGiven_ = false;
     QString expression_;
     QString error_;
 };

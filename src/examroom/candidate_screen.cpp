@@ -9,6 +9,7 @@
 #include "common/picture_button.h"
 #include "common/user_dialogs.h"
 #include "examroom/exam_counts.h"
+#include "examroom/sample_candidate.h"
 #include "store/store_error.h"
 
 namespace quorvex::examroom {
@@ -31,14 +32,14 @@ const QString kDemoMessage = QStringLiteral("该视频完善中~！！");
 
 QStringList CandidateScreen::detailTexts() {
     return {
-        QStringLiteral("姓名：测试考生"),
+        QStringLiteral("姓名：") + kSampleCandidateName,
         QStringLiteral("      性别：男"),
         QStringLiteral("准考证号：00000001"),
         QStringLiteral("报考专业：测试专业"),
         QStringLiteral("报考级别：测试级别"),
         QStringLiteral("证件类型：身份证"),
         QStringLiteral("证件编号：123456199001010000"),
-        QStringLiteral("所在考场：测试考场"),
+        QStringLiteral("所在考场：") + kSampleExamSite,
         QStringLiteral("当前场次：测试场次"),
         QStringLiteral("所在试室：01教室"),
         QStringLiteral("所在单位：测试单位"),

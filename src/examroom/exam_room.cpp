@@ -14,6 +14,7 @@
 #include <QWindow>
 #include <algorithm>
 
+#include "common/page_action_queue.h"
 #include "common/picture_button.h"
 #include "common/user_dialogs.h"
 #include "examroom/calculator_window.h"
@@ -26,6 +27,7 @@
 #include "examroom/paper_drawer.h"
 #include "examroom/paper_walk.h"
 #include "examroom/question_markup.h"
+#include "examroom/sample_candidate.h"
 #include "store/store_error.h"
 #include "study/page_view.h"
 
@@ -55,10 +57,9 @@ QLabel* label(const QString& text, QWidget* parent, const QString& name = QStrin
 ExamRoom::ExamRoom(const QString& programFolder, const QString& dataFolder, UserDialogs& dialogs,
                    int titleLevelIndex, QWidget* parent, std::unique_ptr<ExamClock> clock,
                    std::unique_ptr<RandomSource> random)
-    // A window manager maximizes only windows that offer to be maximized: without the hint the room
-    // would stay at its own size under one.
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                          Qt::WindowMaximizeButtonHint),
+    // Only the close button: the room fills the screen and offers no way to be made smaller (see
+    // changeEvent).
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       programFolder_(programFolder),
       dialogs_(dialogs),
       titleLevelIndex_(titleLevelIndex),
@@ -72,6 +73,7 @@ ExamRoom::ExamRoom(const QString& programFolder, const QString& dataFolder, User
     pageView_ = new study::PageView(this);
     pageView_->setObjectName(QStringLiteral("examPageView"));
     pageView_->setContentRoot(programFolder_);
+    pageView_->setLoadFailureHint(QStringLiteral("请在右边再点一次题号，重新打开这道题。"));
 
     auto* left = new QVBoxLayout;
     left->setContentsMargins(0, 0, 0, 0);
@@ -86,6 +88,7 @@ ExamRoom::ExamRoom(const QString& programFolder, const QString& dataFolder, User
     root->addWidget(buildPaletteColumn());
 
     connect(clock_.get(), &ExamClock::ticked, this, &ExamRoom::clockTicked);
+    actions_ = new PageActionQueue(this);
     keyFilter_ = std::make_unique<KeyAnswerFilter>(this, [this](int key) { letterReleased(key); });
 }
 
@@ -98,11 +101,12 @@ QWidget* ExamRoom::buildSiteBox() {
     box->setObjectName(QStringLiteral("examSiteBox"));
     box->setFixedHeight(88);
     auto* lines = new QVBoxLayout(box);
-    lines->addWidget(label(QStringLiteral("所在教室：01教室        当前场次：测试场次        座位号：0001号"),
+    lines->addWidget(label(QStringLiteral("所在教室：01教室        当前场次：") + kSampleExamSite +
+                               QStringLiteral("        座位号：0001号"),
                            box, QStringLiteral("examSiteLine")));
-    lines->addWidget(
-        label(QStringLiteral("姓名：测试考生        准考证号：0000001        包括专业：测试专业"), box,
-              QStringLiteral("candidateLine")));
+    lines->addWidget(label(QStringLiteral("姓名：") + kSampleCandidateName +
+                               QStringLiteral("        准考证号：0000001        包括专业：测试专业"),
+                           box, QStringLiteral("candidateLine")));
     return box;
 }
 
@@ -154,19 +158,20 @@ QWidget* ExamRoom::buildBottomBar() {
 
     auto* timeLine = new QHBoxLayout;
     timeLine->setContentsMargins(30, 0, 0, 0);
-    timeLine->addWidget(label(QStringLiteral("考试总时间是90分钟，剩余时间是："), bar));
+    timeLine->addWidget(
+        label(QStringLiteral("考试总时间是90分钟，剩余时间是："), bar, QStringLiteral("timeLineLabel")));
     minutesLabel_ = label(QString::number(Countdown::kExamMinutes), bar, QStringLiteral("minutesLabel"));
     QFont strong = minutesLabel_->font();
     strong.setBold(true);
     minutesLabel_->setFont(strong);
     minutesLabel_->setStyleSheet(QStringLiteral("color: #c00000;"));
     timeLine->addWidget(minutesLabel_);
-    timeLine->addWidget(label(QStringLiteral("分钟"), bar));
+    timeLine->addWidget(label(QStringLiteral("分钟"), bar, QStringLiteral("minutesUnitLabel")));
     timeLine->addStretch(1);
 
     auto* counters = new QHBoxLayout;
     counters->setContentsMargins(30, 0, 0, 0);
-    counters->addWidget(label(QStringLiteral("总题数："), bar));
+    counters->addWidget(label(QStringLiteral("总题数："), bar, QStringLiteral("paperTotalLabel")));
     progress_ = new QProgressBar(bar);
     progress_->setObjectName(QStringLiteral("answerProgress"));
     progress_->setTextVisible(false);
@@ -201,7 +206,7 @@ QScrollArea* ExamRoom::buildPaletteColumn() {
     paletteCanvas_ = new QWidget;
     paletteCanvas_->setObjectName(QStringLiteral("paletteCanvas"));
     fillWith(paletteCanvas_, kSkyBlue);
-    paletteCanvas_->setFixedSize(230, 60);
+    paletteCanvas_->setFixedSize(kPaletteCanvasWidth, 60);
 
     // The legend: three framed colour boxes with their labels.
     const auto legend = [&](ButtonColour colour, const QString& text, const QString& name, int x) {
@@ -264,7 +269,7 @@ void ExamRoom::describePaper() {
     notice_->placeOver(*this);
     notice_->show();
     notice_->repaint();
-    QTimer::singleShot(kNoticeMs, this, &ExamRoom::drawPaper);
+    QTimer::singleShot(kNoticeMs, this, [this] { inTurn([this] { drawPaper(); }); });
 }
 
 void ExamRoom::drawPaper() {
@@ -312,7 +317,10 @@ void ExamRoom::drawPaper() {
 }
 
 void ExamRoom::buildPalette() {
-    const PaletteLayout layout = layoutPalette(session_->paper());
+    const QFont captionFont = paletteCanvas_->font();
+    const PaletteLayout layout = layoutPalette(session_->paper(), [&captionFont](const QString& caption) {
+        return PaletteSquare::widthFor(caption, captionFont);
+    });
     for (const PaletteHeading& heading : layout.headings) {
         QLabel* title = label(heading.text, paletteCanvas_,
                               QStringLiteral("paletteHeading_") + paperTypeCode(heading.type));
@@ -330,7 +338,7 @@ void ExamRoom::buildPalette() {
         square->show();
         squares_.insert(button.name, square);
     }
-    paletteCanvas_->setFixedSize(230, std::max(60, layout.height + 20));
+    paletteCanvas_->setFixedSize(kPaletteCanvasWidth, std::max(60, layout.height + 20));
 }
 
 void ExamRoom::applyPaints(const QVector<ButtonPaint>& paints) {
@@ -350,7 +358,8 @@ void ExamRoom::message(const QString& text, const QString& title) {
     // Keys pressed in the box are the box's.
     const bool filtering = keyFilter_->isInstalled();
     keyFilter_->remove();
-    dialogs_.showMessage(this, text, title);
+    // A small box has no room for the application's name in its title bar.
+    dialogs_.showMessage(this, text, title.isEmpty() ? QStringLiteral("提示") : title);
     if (filtering && !shutDown_) {
         keyFilter_->install();
     }
@@ -390,25 +399,47 @@ void ExamRoom::carryOut(const ExamStep& step) {
     }
 }
 
+void ExamRoom::inTurn(std::function<void()> action) {
+    actions_->submit([this, action = std::move(action)] {
+        if (!shutDown_) {
+            action();
+        }
+    });
+}
+
+bool ExamRoom::actionsPending() const {
+    return actions_->isBusy() || actions_->pendingCount() > 0;
+}
+
 void ExamRoom::previousQuestion() {
-    if (session_) {
-        carryOut(session_->previous(session_->handedIn() ? ScreenSnapshot() : readScreen()));
-    }
+    inTurn([this] {
+        if (session_) {
+            carryOut(session_->previous(session_->handedIn() ? ScreenSnapshot() : readScreen()));
+        }
+    });
 }
 
 void ExamRoom::nextQuestion() {
-    if (session_) {
-        carryOut(session_->next(session_->handedIn() ? ScreenSnapshot() : readScreen()));
-    }
+    inTurn([this] {
+        if (session_) {
+            carryOut(session_->next(session_->handedIn() ? ScreenSnapshot() : readScreen()));
+        }
+    });
 }
 
 void ExamRoom::paletteClicked(const QString& caption) {
-    if (session_) {
-        carryOut(session_->paletteClick(caption, session_->handedIn() ? ScreenSnapshot() : readScreen()));
-    }
+    inTurn([this, caption] {
+        if (session_) {
+            carryOut(session_->paletteClick(caption, session_->handedIn() ? ScreenSnapshot() : readScreen()));
+        }
+    });
 }
 
 void ExamRoom::handIn() {
+    inTurn([this] { handInNow(); });
+}
+
+void ExamRoom::handInNow() {
     if (!session_) {
         return;
     }
@@ -450,6 +481,10 @@ void ExamRoom::recordInHistory(const PaperTally& tally) {
 }
 
 void ExamRoom::openCalculator() {
+    inTurn([this] { showCalculator(); });
+}
+
+void ExamRoom::showCalculator() {
     if (!calculator_) {
         calculator_ = new CalculatorWindow(this);
         calculator_->adjustSize();
@@ -476,8 +511,9 @@ void ExamRoom::letterReleased(int qtKey) {
     if (!session_ || session_->handedIn()) {
         return;
     }
-    // Answered after the key event is done with: the page is changed by script calls that wait.
-    QTimer::singleShot(0, this, [this, qtKey] {
+    // Answered after the key event is done with (the page is changed by script calls that wait), in turn
+    // with the clicks and keys before and after it.
+    actions_->post([this, qtKey] {
         const std::optional<PaperRow> row = session_ ? session_->currentRow() : std::nullopt;
         if (!row || session_->handedIn() || shutDown_) {
             return;
@@ -499,6 +535,20 @@ void ExamRoom::clockTicked() {
     minutesLabel_->setText(QString::number(countdown_.minutesLeft()));
 }
 
+void ExamRoom::changeEvent(QEvent* event) {
+    QDialog::changeEvent(event);
+    // Maximized it stays: a state change that leaves the screen (a double click on the title bar, a window
+    // manager's own key) is undone once the change is done with.
+    if (event->type() == QEvent::WindowStateChange && shownOnce_ && !shutDown_ &&
+        !windowState().testFlag(Qt::WindowMaximized)) {
+        QTimer::singleShot(0, this, [this] {
+            if (!shutDown_ && isVisible() && !windowState().testFlag(Qt::WindowMaximized)) {
+                setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized);
+            }
+        });
+    }
+}
+
 void ExamRoom::mousePressEvent(QMouseEvent* event) {
     nextButton_->setFocus(Qt::MouseFocusReason);
     QDialog::mousePressEvent(event);
@@ -514,14 +564,27 @@ void ExamRoom::keyPressEvent(QKeyEvent* event) {
 }
 
 bool ExamRoom::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == nextButton_ && event->type() == QEvent::KeyPress) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && !key->isAutoRepeat()) {
-            nextButton_->click();
-            return true;
-        }
+    const bool keyEvent = event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease;
+    if (watched != nextButton_ || !keyEvent) {
+        return QDialog::eventFilter(watched, event);
     }
-    return QDialog::eventFilter(watched, event);
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+    if (!enter && key->key() != Qt::Key_Space) {
+        return QDialog::eventFilter(watched, event);
+    }
+    // Enter (on press) and Space (on release, as a button takes it) move on, in turn with the clicks and
+    // keys before them. Once the paper is handed in, also by an action still waiting when the key came,
+    // a key changes nothing and says nothing (a click on "下一题" still answers).
+    const QEvent::Type moveOn = enter ? QEvent::KeyPress : QEvent::KeyRelease;
+    if (event->type() == moveOn && !key->isAutoRepeat()) {
+        inTurn([this] {
+            if (session_ && !session_->handedIn()) {
+                nextQuestion();
+            }
+        });
+    }
+    return true;
 }
 
 void ExamRoom::done(int result) {

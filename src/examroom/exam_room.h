@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QHash>
 #include <QPointer>
+#include <functional>
 #include <memory>
 
 #include "examroom/exam_clock.h"
@@ -18,8 +19,9 @@ class QProgressBar;
 class QScrollArea;
 
 namespace quorvex {
+class PageActionQueue;
 class UserDialogs;
-}
+}  // namespace quorvex
 
 namespace quorvex::study {
 class PageView;
@@ -59,6 +61,8 @@ class ExamRoom : public QDialog {
     bool keyFilterInstalled() const;
     int minutesLeft() const { return countdown_.minutesLeft(); }
     bool clockRunning() const { return clock_->isActive(); }
+    // An action of the room (a move, a letter, hand-in ...) runs or waits its turn.
+    bool actionsPending() const;
 
   Q_SIGNALS:
     // The first question is on screen (or the room is closing because the paper is empty).
@@ -79,6 +83,7 @@ class ExamRoom : public QDialog {
 
   protected:
     void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -91,9 +96,14 @@ class ExamRoom : public QDialog {
     void drawPaper();
     void buildPalette();
     void paletteClicked(const QString& caption);
+    // Runs a click's action now, or after the actions before it when one is running: a click that
+    // arrives while a question loads never runs inside that move.
+    void inTurn(std::function<void()> action);
     void carryOut(const ExamStep& step);
     void applyPaints(const QVector<ButtonPaint>& paints);
     void showQuestion(const PaperRow& row, ShowVariant variant);
+    void handInNow();
+    void showCalculator();
     void setAnswered(int answered);
     void message(const QString& text, const QString& title = QString());
     ScreenSnapshot readScreen();
@@ -114,6 +124,7 @@ class ExamRoom : public QDialog {
     PaperCounts countsSet_{};
     QDateTime startedAt_;
     std::unique_ptr<KeyAnswerFilter> keyFilter_;
+    PageActionQueue* actions_ = nullptr;
     Countdown countdown_;
     int paperDrawn_ = 0;
     bool shownOnce_ = false;

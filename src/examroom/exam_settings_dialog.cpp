@@ -118,14 +118,18 @@ void ExamSettingsDialog::closeEvent(QCloseEvent* event) {
 
 void ExamSettingsDialog::reload() {
     if (const QWidget* mainWindow = parentWidget()) {
-        move(mainWindow->frameGeometry().topLeft() + QPoint(kOffsetRight, kOffsetDown));
+        const QPoint mainAt = mainWindow->frameGeometry().topLeft();
+        if (placedBeside_ != mainAt) {
+            move(mainAt + QPoint(kOffsetRight, kOffsetDown));
+            placedBeside_ = mainAt;
+        }
     }
     enterChosen_ = 0;
     ExamCountTexts counts;
     try {
         counts = readExamCounts(connection_);
     } catch (const store::StoreError& error) {
-        dialogs_.showMessage(this, error.message(), QString(), UserDialogs::Icon::Warning);
+        dialogs_.showMessage(this, error.message(), windowTitle(), UserDialogs::Icon::Warning);
     }
     for (int i = 0; i < kExamTypeCount; ++i) {
         fields_[static_cast<size_t>(i)]->setText(counts[static_cast<size_t>(i)]);
@@ -148,24 +152,24 @@ void ExamSettingsDialog::save() {
             break;
         case ExamCountsCheck::Outcome::AboveLimit:
             // The typed values are dropped: the window shows what is stored again.
-            dialogs_.showMessage(this, check.message());
+            dialogs_.showMessage(this, check.message(), windowTitle());
             reload();
             return;
         case ExamCountsCheck::Outcome::NotAWholeNumber:
-            dialogs_.showMessage(this, check.message(), QString(), UserDialogs::Icon::Warning);
+            dialogs_.showMessage(this, check.message(), windowTitle(), UserDialogs::Icon::Warning);
             fields_[static_cast<size_t>(check.position - 1)]->setFocus();
             return;
         case ExamCountsCheck::Outcome::NoQuestions:
-            dialogs_.showMessage(this, check.message());
+            dialogs_.showMessage(this, check.message(), windowTitle());
             return;
     }
     try {
         writeExamCounts(connection_, counts);
     } catch (const store::StoreError& error) {
-        dialogs_.showMessage(this, error.message(), QString(), UserDialogs::Icon::Warning);
+        dialogs_.showMessage(this, error.message(), windowTitle(), UserDialogs::Icon::Warning);
         return;
     }
-    dialogs_.showMessage(this, kSavedMessage);
+    dialogs_.showMessage(this, kSavedMessage, windowTitle());
 }
 
 void ExamSettingsDialog::enter() {

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QDialog>
+#include <QPoint>
 #include <QString>
 #include <array>
+#include <optional>
 
 #include "examroom/exam_counts.h"
 #include "store/connection.h"
@@ -51,6 +53,10 @@ class ExamSettingsDialog : public QDialog {
     store::Connection connection_;
     std::array<QLineEdit*, kExamTypeCount> fields_{};
     int enterChosen_ = 0;
+    // Where the main window stood when this window was last placed beside it. Placed again only when the
+    // main window has moved since: moving a window that has been mapped once again to the same place
+    // lands it a title bar lower under some window managers.
+    std::optional<QPoint> placedBeside_;
 };
 
 }  // namespace quorvex::examroom

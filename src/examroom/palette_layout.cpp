@@ -14,10 +14,13 @@ constexpr int kButtonWidth = 28;
 constexpr int kCaseButtonWidth = 30;
 constexpr int kButtonPitch = 35;
 constexpr int kButtonsPerLine = 6;
+constexpr int kButtonGap = 5;  // between two buttons of a row when they are wider than usual
+constexpr int kLeftMargin = 10;
 
 }  // namespace
 
-PaletteLayout layoutPalette(const QVector<PaperRow>& paper) {
+PaletteLayout layoutPalette(const QVector<PaperRow>& paper, const CaptionWidth& captionWidth,
+                            int canvasWidth) {
     PaletteLayout layout;
     int line = 1;   // r
     int extra = 0;  // e
@@ -34,15 +37,25 @@ PaletteLayout layoutPalette(const QVector<PaperRow>& paper) {
         layout.height = std::max(layout.height, headingRect.bottom() + 1);
         base += 50;
         int column = 0;  // p
-        const int width = type == PaperType::Case ? kCaseButtonWidth : kButtonWidth;
+        int width = type == PaperType::Case ? kCaseButtonWidth : kButtonWidth;
+        if (captionWidth) {
+            for (const PaperRow& row : paper) {
+                if (row.lx == code) {
+                    width = std::max(width, captionWidth(row.tid));
+                }
+            }
+        }
+        const int pitch = std::max(kButtonPitch, width + kButtonGap);
+        const int perLine = std::clamp((canvasWidth - kLeftMargin - width) / pitch + 1, 1, kButtonsPerLine);
         for (const PaperRow& row : paper) {
             if (row.lx != code) {
                 continue;
             }
-            const QRect rect(kButtonPitch * column + 10, 25 * line + extra + base - 30, width, kButtonHeight);
+            const QRect rect(pitch * column + kLeftMargin, 25 * line + extra + base - 30, width,
+                             kButtonHeight);
             layout.buttons.append({paletteButtonName(row.tid), row.tid, rect});
             layout.height = std::max(layout.height, rect.bottom() + 1);
-            if (column == kButtonsPerLine - 1) {
+            if (column == perLine - 1) {
                 column = 0;
                 extra += 5;
                 ++line;

@@ -1,6 +1,7 @@
 #include "palette_square.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QMouseEvent>
 
 namespace quorvex::examroom {
@@ -9,11 +10,15 @@ PaletteSquare::PaletteSquare(const QString& name, const QString& caption, QWidge
     : QLabel(caption, parent) {
     setObjectName(name);
     setFrameStyle(QFrame::Panel | QFrame::Raised);
-    setLineWidth(2);
+    setLineWidth(kFrameWidth);
     setAlignment(Qt::AlignCenter);
     setAutoFillBackground(true);
     setCursor(Qt::PointingHandCursor);
     setColour(ButtonColour::Face);
+}
+
+int PaletteSquare::widthFor(const QString& caption, const QFont& font) {
+    return QFontMetrics(font).horizontalAdvance(caption) + 2 * (kFrameWidth + kSidePadding);
 }
 
 QColor PaletteSquare::colourOf(ButtonColour colour) {

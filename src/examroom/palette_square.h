@@ -19,6 +19,9 @@ class PaletteSquare : public QLabel {
     QColor background() const;
 
     static QColor colourOf(ButtonColour colour);
+    // The width a square in `font` needs to show `caption` whole: the text, a little space on each side
+    // and the frame.
+    static int widthFor(const QString& caption, const QFont& font);
 
   Q_SIGNALS:
     void clicked(const QString& caption);
@@ -27,6 +30,8 @@ class PaletteSquare : public QLabel {
     void mouseReleaseEvent(QMouseEvent* event) override;
 
   private:
+    static constexpr int kFrameWidth = 2;
+    static constexpr int kSidePadding = 2;
     ButtonColour colour_ = ButtonColour::Face;
 };
 

@@ -112,13 +112,27 @@ void PaperDrawer::drawQuestions(PaperType type, int count, QVector<PaperRow>& pa
 }
 
 void PaperDrawer::drawGroups(PaperType type, int count, QVector<PaperRow>& paper) {
+    // As with single questions, a group with nothing to answer is no candidate: a matching group needs a
+    // question, a case group a question with options; a case question without options is left out of its
+    // group. Each would otherwise be a number nobody can answer, and the answered count would never
+    // reach the paper size.
+    const QString answerable =
+        type == PaperType::Matching
+            ? QStringLiteral("exists (select 1 from question where question.readtextid=readtext.id)")
+            : QStringLiteral(
+                  "exists (select 1 from question join opinion on opinion.questionid=question.id "
+                  "where question.readtextid=readtext.id)");
     const QVector<qint64> candidates =
-        selectIds(connection_, QStringLiteral("select id from readtext where qtypeid=? order by qtypeid"),
+        selectIds(connection_,
+                  QStringLiteral("select id from readtext where qtypeid=? and ") + answerable +
+                      QStringLiteral(" order by qtypeid"),
                   {groupTypesOf(type).constFirst()});
     store::Query group(connection_);
     group.setSql(QStringLiteral("select * from readtext where id=?"));
     store::Query questions(connection_);
-    questions.setSql(QStringLiteral("select * from question where readtextid=?"));
+    questions.setSql(
+        QStringLiteral("select * from question where readtextid=? and exists (select 1 from "
+                       "opinion where opinion.questionid=question.id)"));
     for (int pick : walkPicks(candidates.size(), count, random_)) {
         group.setParams({candidates[pick]});
         group.open();
@@ -145,6 +159,7 @@ void PaperDrawer::drawGroups(PaperType type, int count, QVector<PaperRow>& paper
             row.tg = questions.text(QStringLiteral("content"));
             row.tgid = questions.text(QStringLiteral("id"));
             row.da = questions.text(QStringLiteral("answer"));
+            row.tp = questions.text(QStringLiteral("picurl"));
             insertRow(row);
             paper.append(row);
         }

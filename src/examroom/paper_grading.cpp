@@ -1,7 +1,5 @@
 #include "paper_grading.h"
 
-#include <cmath>
-
 #include "examroom/question_markup.h"
 
 namespace quorvex::examroom {
@@ -43,9 +41,10 @@ QString examRateText(int right, int total) {
     if (total <= 0) {
         return QStringLiteral("0");
     }
-    // Rounded to two decimals as text first, so the percentage is a whole number.
-    const double rounded = QString::asprintf("%.2f", static_cast<double>(right) / total).toDouble();
-    return QString::number(std::round(rounded * 100.0), 'g', 15);
+    // The quotient rounded to hundredths, so the percentage is a whole number; an exact half goes up
+    // (1 of 8 is 13), as on the study pages. Whole numbers throughout: no binary remainder decides.
+    const qint64 twicePercent = 200 * static_cast<qint64>(right) / total;
+    return QString::number((twicePercent + 1) / 2);
 }
 
 QString scoreSheetTypeName(PaperType type) {

@@ -9,6 +9,17 @@ namespace {
 
 constexpr int kMaxLetters = 15;
 
+// Bank text laid into the page inside an element of its own: the page file styles a bold element lying
+// loose in the body as a heading badge, and a bold word of a stem must stay a bold word.
+QString bankText(const QString& text) {
+    return QStringLiteral("<span>") + text + QStringLiteral("</span>");
+}
+
+QString figureFragment(const QString& picture) {
+    return QStringLiteral("&nbsp<br>") + QStringLiteral("<p> 如图所示：<img src=\"./") + picture +
+           QStringLiteral("\"> </p> ") + QStringLiteral("<br>");
+}
+
 QString correctAnswerLine(const QString& answer) {
     return QStringLiteral("<body> <b>正确答案：") + answer + QStringLiteral("</b> </body>") +
            QStringLiteral("<br> <br>");
@@ -51,7 +62,7 @@ QuestionContent readQuestionContent(store::Connection& connection, const PaperRo
             content.matching.append(
                 {questions.text(QStringLiteral("id")), questions.text(QStringLiteral("itemnum")),
                  questions.text(QStringLiteral("content")), questions.text(QStringLiteral("answer")),
-                 questions.text(QStringLiteral("lx"))});
+                 questions.text(QStringLiteral("lx")), questions.text(QStringLiteral("picurl"))});
         }
         return content;
     }
@@ -74,20 +85,24 @@ QuestionPage questionPage(const PaperRow& row, const QuestionContent& content, S
                                         ? QStringLiteral("<br>")
                                         : QStringLiteral("<br> <br>");
     if (!row.tp.trimmed().isEmpty()) {
-        page.fragments.append(QStringLiteral("&nbsp<br>") + QStringLiteral("<p> 如图所示：<img src=\"./") +
-                              row.tp + QStringLiteral("\"> </p> ") + QStringLiteral("<br>"));
+        page.fragments.append(figureFragment(row.tp));
     }
     if (row.lx == QStringLiteral("a3")) {
-        page.fragments.append(groupNumberOf(row.tid) + QLatin1Char('.') + row.alt + QStringLiteral("<br>"));
+        page.fragments.append(groupNumberOf(row.tid) + QLatin1Char('.') + bankText(row.alt) +
+                              QStringLiteral("<br>"));
     }
     if (row.lx == QStringLiteral("a4")) {
-        page.fragments.append(row.tid + QLatin1Char('.') + row.alt + QStringLiteral("<br> <br>"));
+        page.fragments.append(row.tid + QLatin1Char('.') + bankText(row.alt) + QStringLiteral("<br> <br>"));
         const QString letters = matchingLetterOptions(row.xx.trimmed().toInt());
         for (const MatchingQuestion& question : content.matching) {
-            page.fragments.append(
-                question.itemnum + QStringLiteral(". ") + QStringLiteral(" <select name=\"cars\" id=\"") +
-                question.id + QStringLiteral("\"> <option value=\"daan\" selected>答案 ") + letters +
-                QStringLiteral("</select>") + question.content + QStringLiteral("<br>") + matchingLineEnd);
+            if (!question.picurl.trimmed().isEmpty()) {
+                page.fragments.append(figureFragment(question.picurl));
+            }
+            page.fragments.append(question.itemnum + QStringLiteral(". ") +
+                                  QStringLiteral(" <select name=\"cars\" id=\"") + question.id +
+                                  QStringLiteral("\"> <option value=\"daan\" selected>答案 ") + letters +
+                                  QStringLiteral("</select>") + bankText(question.content) +
+                                  QStringLiteral("<br>") + matchingLineEnd);
             if (review) {
                 page.fragments.append(correctAnswerLine(question.answer));
             }
@@ -98,7 +113,7 @@ QuestionPage questionPage(const PaperRow& row, const QuestionContent& content, S
         // A matching group has no options of its own.
         return page;
     }
-    page.fragments.append(QStringLiteral("<br>") + row.tid + QLatin1Char('.') + row.tg +
+    page.fragments.append(QStringLiteral("<br>") + row.tid + QLatin1Char('.') + bankText(row.tg) +
                           QStringLiteral("<br>"));
     for (const ExamOption& option : content.options) {
         page.fragments.append(QStringLiteral("<br>"));

@@ -35,7 +35,8 @@ struct MatchingQuestion {
     QString itemnum;
     QString content;
     QString answer;
-    QString lx;  // the letter chosen for it during the exam (or the paper type code, or empty)
+    QString lx;      // the letter chosen for it during the exam (or the paper type code, or empty)
+    QString picurl;  // its figure, may be empty
 };
 
 // What the page needs to show one paper row: its options, or the questions of its matching group.
@@ -55,8 +56,9 @@ struct QuestionPage {
     QVector<QPair<QString, QString>> selectValues;  // select id, letter
 };
 
-// A question as the page shows it. The figure is shown in every variant, so a question that needs its
-// picture can always be answered and checked.
+// A question as the page shows it. The figure is shown in every variant and for every type (a matching
+// question's own figure above its list), so a question that needs its picture can always be answered and
+// checked.
 QuestionPage questionPage(const PaperRow& row, const QuestionContent& content, ShowVariant variant);
 
 // The entries of a matching group's select lists after "答案 ": A to O, at most 15.

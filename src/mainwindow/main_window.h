@@ -9,10 +9,10 @@
 #include <memory>
 #include <optional>
 
+#include "common/page_action_queue.h"
 #include "common/page_host.h"
 #include "common/page_state.h"
 #include "mainwindow/chapter_tree.h"
-#include "mainwindow/page_action_queue.h"
 #include "mainwindow/startup_info.h"
 #include "store/connection.h"
 

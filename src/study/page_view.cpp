@@ -57,13 +57,13 @@ constexpr int kDocumentProbeGapMs = 50;
 constexpr int kUserCauseMs = 3000;
 constexpr int kProgramCauseMs = 3000;
 
-QString loadFailurePage(const QString& path) {
+QString loadFailurePage(const QString& path, const QString& hint) {
     return QStringLiteral(
                "<!DOCTYPE html><html><head><meta charset=\"utf-8\"></head><body "
                "style=\"font-family:sans-serif;"
                "margin:40px;color:#333\"><p id=\"loadFailure\" style=\"font-size:16px\">页面文件 %1 "
-               "没有打开。</p><p>请在左边再点一次章节，重新打开这一页。</p></body></html>")
-        .arg(path.toHtmlEscaped());
+               "没有打开。</p><p>%2</p></body></html>")
+        .arg(path.toHtmlEscaped(), hint.toHtmlEscaped());
 }
 
 QString cleanAbsolutePath(const QString& path) {
@@ -313,6 +313,7 @@ struct PageView::Private {
     bool spareReady = false;
     QString root;
     NavigationHandler handler;
+    QString loadFailureHint = QStringLiteral("请在左边再点一次章节，重新打开这一页。");
 
     // The page file load this view started and the engine has not asked about yet.
     bool ownLoadPending = false;
@@ -597,9 +598,13 @@ void PageView::showLoadFailure(const QUrl& url) {
     ++d_->documentSerial;
     // Not waited for: the engine that would not load the page file may not show this either.
     d_->failurePagePending = true;
-    d_->page->setHtml(loadFailurePage(url.toLocalFile()));
+    d_->page->setHtml(loadFailurePage(url.toLocalFile(), d_->loadFailureHint));
     wakeWaits();
     Q_EMIT pageLoaded(false);
+}
+
+void PageView::setLoadFailureHint(const QString& hint) {
+    d_->loadFailureHint = hint;
 }
 
 bool PageView::isReady() const {

@@ -53,6 +53,9 @@ class PageView : public QWebEngineView {
     // drops or does not finish is asked for again a few times, then given up, leaving a short page that
     // says so (and how to go on) and the view not ready.
     bool loadPageFile(const QString& filePath);
+    // The line of the load-failure page that says how to open the page again (by default: click the
+    // chapter on the left again, as in the main window).
+    void setLoadFailureHint(const QString& hint);
     bool isReady() const;
     // Keeps a spare document of the page file last loaded, loaded out of sight in a page of its own. The
     // next load of that file takes it at once, and the old document is dropped with its page instead

@@ -12,6 +12,8 @@ class TestExamCalculator : public QObject {
   private Q_SLOTS:
     void keys_data();
     void keys();
+    void percentWithEveryOperator_data();
+    void percentWithEveryOperator();
 };
 
 void TestExamCalculator::keys_data() {
@@ -83,6 +85,21 @@ void TestExamCalculator::keys_data() {
     QTest::newRow("percent alone") << "50%"
                                    << "0.5"
                                    << "";
+    QTest::newRow("percent of a sum goes on into a sum") << "200+10%+5="
+                                                         << "225"
+                                                         << "220 + 5 =";
+    QTest::newRow("percent of a sum goes on into a product") << "200+10%*2="
+                                                             << "440"
+                                                             << "220 × 2 =";
+    QTest::newRow("percent of a product goes on into a sum") << "50*10%+1="
+                                                             << "6"
+                                                             << "5 + 1 =";
+    QTest::newRow("the next operator shows the result of the percent") << "200+10%+"
+                                                                       << "220"
+                                                                       << "220 +";
+    QTest::newRow("a number typed after the percent replaces it") << "200+10%7="
+                                                                  << "207"
+                                                                  << "200 + 7 =";
     QTest::newRow("operator changed before the second number") << "6+*2="
                                                                << "12"
                                                                << "6 × 2 =";
@@ -115,6 +132,33 @@ void TestExamCalculator::keys() {
     engine.pressAll(keys);
     QCOMPARE(engine.display(), display);
     QCOMPARE(engine.expression(), expression);
+}
+
+void TestExamCalculator::percentWithEveryOperator_data() {
+    // 200 <before> 10 % <after> 4 =: the percent is worked out with the operator before it, and the
+    // sequence goes on from that result.
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("display");
+    const QStringList before{"+", "-", "*", "/"};
+    const QStringList after{"=", "+4=", "-4=", "*4=", "/4="};
+    const QVector<QStringList> results{{"220", "224", "216", "880", "55"},
+                                       {"180", "184", "176", "720", "45"},
+                                       {"20", "24", "16", "80", "5"},
+                                       {"2000", "2004", "1996", "8000", "500"}};
+    for (int b = 0; b < before.size(); ++b) {
+        for (int a = 0; a < after.size(); ++a) {
+            const QString keys = QStringLiteral("200") + before[b] + QStringLiteral("10%") + after[a];
+            QTest::newRow(qPrintable(keys)) << keys << results[b][a];
+        }
+    }
+}
+
+void TestExamCalculator::percentWithEveryOperator() {
+    QFETCH(QString, keys);
+    QFETCH(QString, display);
+    CalculatorEngine engine;
+    engine.pressAll(keys);
+    QCOMPARE(engine.display(), display);
 }
 
 QTEST_GUILESS_MAIN(TestExamCalculator)

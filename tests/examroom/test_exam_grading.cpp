@@ -108,13 +108,13 @@ void TestExamGrading::gradesEveryRow() {
     QFETCH(QString, tally);
     QFETCH(QVector<ButtonPaint>, paints);
     QHash<QString, QVector<MatchingQuestion>> matching;
-    matching.insert("41", {{"1", "1", "", "A", "A"},
-                           {"2", "2", "", "B", "B"},
-                           {"3", "3", "", "C", "C"},
-                           {"4", "4", "", "D", "E"}});
-    matching.insert("42", {{"5", "1", "", "A", "A"}, {"6", "2", "", "B", "B"}});
+    matching.insert("41", {{"1", "1", "", "A", "A", ""},
+                           {"2", "2", "", "B", "B", ""},
+                           {"3", "3", "", "C", "C", ""},
+                           {"4", "4", "", "D", "E", ""}});
+    matching.insert("42", {{"5", "1", "", "A", "A", ""}, {"6", "2", "", "B", "B", ""}});
     // Never answered: lx still holds the paper type, or an empty text.
-    matching.insert("43", {{"7", "1", "", "A", "a4"}, {"8", "2", "", "B", ""}});
+    matching.insert("43", {{"7", "1", "", "A", "a4", ""}, {"8", "2", "", "B", "", ""}});
     const auto grade = quorvex::examroom::gradePaper(paper, matching);
     QCOMPARE(tallyText(grade.tally), tally);
     QCOMPARE(grade.paints, paints);
@@ -132,6 +132,11 @@ void TestExamGrading::rate_data() {
     QTest::newRow("1 of 7 rounds to hundredths first") << 1 << 7 << "14";
     QTest::newRow("2 of 300 rounds up to 1") << 2 << 300 << "1";
     QTest::newRow("0 of 0 does not divide") << 0 << 0 << "0";
+    QTest::newRow("1 of 8: an exact half rounds up") << 1 << 8 << "13";
+    QTest::newRow("3 of 8: an exact half rounds up") << 3 << 8 << "38";
+    QTest::newRow("7 of 40: a half the binary quotient falls short of rounds up") << 7 << 40 << "18";
+    QTest::newRow("29 of 100") << 29 << 100 << "29";
+    QTest::newRow("4 of 7") << 4 << 7 << "57";
 }
 
 void TestExamGrading::rate() {

@@ -5,14 +5,19 @@
 #include <QAbstractButton>
 #include <QDialog>
 #include <QFile>
+#include <QGroupBox>
 #include <QLabel>
 #include <QProgressBar>
 #include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QtTest>
+#include <functional>
 #include <memory>
 
 #include "examroom/calculator_window.h"
+#include "examroom/drawing_notice.h"
 #include "examroom/exam_clock.h"
 #include "examroom/exam_room.h"
 #include "examroom/palette_square.h"
@@ -27,6 +32,7 @@
 
 using quorvex::examroom::ButtonColour;
 using quorvex::examroom::CalculatorWindow;
+using quorvex::examroom::DrawingNotice;
 using quorvex::examroom::ExamRoom;
 using quorvex::examroom::ManualExamClock;
 using quorvex::examroom::PaletteSquare;
@@ -48,6 +54,16 @@ QByteArray smallPaperBank() {
     shape.matchingGroups = 1;
     shape.examSettings = {3, 2, 1, 1};
     return quorvex::testing::paperBankJson(shape);
+}
+
+PaperBankShape bankShape(int singles, int multiples, int cases, int matching, QJsonArray settings) {
+    PaperBankShape shape;
+    shape.singles = singles;
+    shape.multiples = multiples;
+    shape.cases = cases;
+    shape.matchingGroups = matching;
+    shape.examSettings = settings;
+    return shape;
 }
 
 // A room on a folder, with a clock the test drives and a fixed generator.
@@ -97,6 +113,31 @@ struct Room {
         return true;
     }
 
+    // Gives the right answer of a row in the page: its options clicked, or its lists set.
+    void answerRightly(const PaperRow& row) {
+        if (row.lx == QStringLiteral("a4")) {
+            quorvex::store::Connection connection(quorvex::store::connectionStringFor(folder.path()));
+            quorvex::store::Query questions(connection);
+            questions.setSql(QStringLiteral("select * from question where readtextid=?"));
+            questions.setParams({row.tgid.toLongLong()});
+            questions.open();
+            for (; !questions.eof(); questions.next()) {
+                window->pageView()->setSelectValue(questions.text("id"), questions.text("answer"));
+            }
+            return;
+        }
+        quorvex::store::Connection connection(quorvex::store::connectionStringFor(folder.path()));
+        quorvex::store::Query options(connection);
+        options.setSql(QStringLiteral("select * from opinion where questionid=?"));
+        options.setParams({row.tgid.toLongLong()});
+        options.open();
+        for (; !options.eof(); options.next()) {
+            if (row.da.contains(options.text("code"))) {
+                clickInPage(options.text("id"));
+            }
+        }
+    }
+
     ButtonColour colourOf(const QString& tid) {
         PaletteSquare* square = window->paletteButton(quorvex::examroom::paletteButtonName(tid));
         return square ? square->colour() : ButtonColour::Face;
@@ -134,6 +175,12 @@ class TestExamRoom : public QObject {
     void clockCountsDownAndHandInStopsIt();
     void calculatorAboveTheRoom();
     void keysGoToTheirWidgetsAndStopAtHandIn();
+    void drawingNoticeSiteBoxAndTimeLine();
+    void firstQuestionInstruction_data();
+    void firstQuestionInstruction();
+    void enteringEachTypeShowsItsInstructionOnce();
+    void clicksAndKeysWithoutWaitingKeepThePaperWhole();
+    void paletteCaptionsShowWhole();
 };
 
 void TestExamRoom::firstShowingDrawsTheSampleBankPaper() {
@@ -374,6 +421,19 @@ void TestExamRoom::clockCountsDownAndHandInStopsIt() {
         QCOMPARE(other.colourOf(row.tid), ButtonColour::Red);
     }
     QTRY_VERIFY_WITH_TIMEOUT(other.pageText().contains(QStringLiteral("0%")), kWait);
+
+    // The room's own 60-second timer runs from the showing and stops at hand-in.
+    TestProgramFolder folder(smallPaperBank());
+    ScriptedDialogs dialogs;
+    ExamRoom timed(folder.path(), folder.path(), dialogs, 1);
+    QSignalSpy ready(&timed, &ExamRoom::paperReady);
+    timed.show();
+    QVERIFY(ready.wait(kWait) || ready.count() > 0);
+    QVERIFY(timed.clockRunning());
+    auto* handIn = timed.findChild<QAbstractButton*>(QStringLiteral("handInButton"));
+    QCOMPARE(handIn->text(), QStringLiteral("交 卷"));
+    QTest::mouseClick(handIn, Qt::LeftButton);
+    QVERIFY(!timed.clockRunning());
 }
 
 void TestExamRoom::calculatorAboveTheRoom() {
@@ -434,12 +494,241 @@ void TestExamRoom::keysGoToTheirWidgetsAndStopAtHandIn() {
 
     QVERIFY(room.click("handInButton", QStringLiteral("交 卷")));
     QVERIFY(!room.window->keyFilterInstalled());
-    // C is wrong (the answer is A); after hand-in a letter changes nothing.
-    QCOMPARE(room.colourOf("1"), ButtonColour::Red);
-    QTest::keyRelease(room.window.get(), Qt::Key_A);
-    QTest::qWait(50);
-    QCOMPARE(room.paper().constFirst().tjda, QStringLiteral("C"));
     QVERIFY(room.pageText().contains(QStringLiteral("批 阅 试 卷 结 果")));
+    // C is wrong (the answer is A). After hand-in a key changes nothing and says nothing: question 1 in
+    // review keeps C marked, A marks nothing, Enter and Space on "下一题" do not move.
+    QCOMPARE(room.colourOf("1"), ButtonColour::Red);
+    QSignalSpy shown(room.window.get(), &ExamRoom::questionShown);
+    QTest::mouseClick(room.window->paletteButton(QStringLiteral("a1")), Qt::LeftButton);
+    QVERIFY(shown.count() > 0 || shown.wait(kWait));
+    QVERIFY(room.isChecked(QStringLiteral("10013")));
+    room.dialogs.clear();
+    auto* next = room.find<QAbstractButton>("nextQuestionButton");
+    next->setFocus();
+    QTest::keyRelease(next, Qt::Key_A);
+    QTest::keyClick(next, Qt::Key_Return);
+    QTest::keyClick(next, Qt::Key_Space);
+    QTest::qWait(100);
+    QTRY_VERIFY_WITH_TIMEOUT(!room.window->actionsPending(), kWait);
+    QVERIFY(!room.isChecked(QStringLiteral("10011")));
+    QVERIFY(room.isChecked(QStringLiteral("10013")));
+    QCOMPARE(room.dialogs.texts(), QStringList{});
+    QCOMPARE(room.paper().constFirst().tjda, QStringLiteral("C"));
+    QCOMPARE(room.window->session()->currentTid(), QStringLiteral("1"));
+}
+
+void TestExamRoom::drawingNoticeSiteBoxAndTimeLine() {
+    Room room(smallPaperBank());
+    // The notice is up only while the paper is drawn: it is watched for during the opening.
+    QString noticeText;
+    bool noticeBold = false;
+    QSize noticeSize;
+    QPoint noticeOffset;
+    QTimer watch;
+    watch.setInterval(5);
+    connect(&watch, &QTimer::timeout, this, [&] {
+        auto* notice = room.window->findChild<DrawingNotice*>(QStringLiteral("drawingNotice"));
+        if (notice == nullptr || !notice->isVisible() || !noticeText.isEmpty()) {
+            return;
+        }
+        auto* text = notice->findChild<QLabel*>(QStringLiteral("drawingNoticeText"));
+        noticeText = text != nullptr ? text->text() : QStringLiteral("(no text)");
+        noticeBold = text != nullptr && text->font().bold();
+        noticeSize = notice->frameGeometry().size();
+        noticeOffset = notice->frameGeometry().topLeft() - room.window->frameGeometry().topLeft();
+    });
+    watch.start();
+    QVERIFY(room.open());
+    watch.stop();
+    QCOMPARE(noticeText, QStringLiteral("您好！ 本系统正在进行智能抽题，请稍候......"));
+    QVERIFY(noticeBold);
+    QCOMPARE(noticeSize, QSize(685, 97));
+    QCOMPARE(noticeOffset, QPoint(165, 350));
+    QVERIFY(room.window->findChild<DrawingNotice*>() == nullptr);
+
+    QCOMPARE(room.find<QGroupBox>("examSiteBox")->title(), QStringLiteral("考场信息"));
+    QCOMPARE(room.find<QLabel>("examSiteLine")->text(),
+             QStringLiteral("所在教室：01教室        当前场次：测试考场        座位号：0001号"));
+    QCOMPARE(room.find<QLabel>("candidateLine")->text(),
+             QStringLiteral("姓名：测试考生        准考证号：0000001        包括专业：测试专业"));
+    QCOMPARE(room.find<QLabel>("timeLineLabel")->text(), QStringLiteral("考试总时间是90分钟，剩余时间是："));
+    QCOMPARE(room.find<QLabel>("minutesLabel")->text(), QStringLiteral("90"));
+    QCOMPARE(room.find<QLabel>("minutesUnitLabel")->text(), QStringLiteral("分钟"));
+    QCOMPARE(room.find<QLabel>("paperTotalLabel")->text(), QStringLiteral("总题数："));
+    QCOMPARE(room.find<QLabel>("paperSizeLabel")->text(), QStringLiteral("/9"));
+
+    // Only closing is offered; a change of state that leaves the screen is undone.
+    QVERIFY(!room.window->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+    QVERIFY(!room.window->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
+    QVERIFY(room.window->windowFlags().testFlag(Qt::WindowCloseButtonHint));
+    QTRY_VERIFY_WITH_TIMEOUT(room.window->windowState().testFlag(Qt::WindowMaximized), kWait);
+    room.window->setWindowState(Qt::WindowNoState);
+    QTRY_VERIFY_WITH_TIMEOUT(room.window->windowState().testFlag(Qt::WindowMaximized), kWait);
+}
+
+void TestExamRoom::firstQuestionInstruction_data() {
+    QTest::addColumn<QJsonArray>("settings");
+    QTest::addColumn<QString>("instruction");
+    QTest::addColumn<QString>("firstButton");
+    QTest::newRow("single choice first")
+        << QJsonArray{1, 1, 1, 1} << "单选题：每个题有一个正确答案，请选择一个正确答案"
+        << "a1";
+    QTest::newRow("multiple choice first")
+        << QJsonArray{0, 1, 1, 1} << "多选题：每个题有多个正确答案，请选择正确答案"
+        << "a1";
+    QTest::newRow("a case group first") << QJsonArray{0, 0, 1, 1} << "案例分析题：请选择正确答案"
+                                        << "a1f1";
+    QTest::newRow("a matching group first") << QJsonArray{0, 0, 0, 1} << "配伍选择题：请选择正确答案"
+                                            << "a1";
+}
+
+void TestExamRoom::firstQuestionInstruction() {
+    QFETCH(QJsonArray, settings);
+    QFETCH(QString, instruction);
+    QFETCH(QString, firstButton);
+    Room room(quorvex::testing::paperBankJson(bankShape(2, 2, 2, 2, settings)));
+    QVERIFY(room.open());
+    QCOMPARE(room.dialogs.entries.size(), 2);
+    QCOMPARE(room.dialogs.entries[1].title, QStringLiteral("提示"));
+    QCOMPARE(room.dialogs.entries[1].text, instruction);
+    PaletteSquare* first = room.window->paletteButton(firstButton);
+    QVERIFY(first != nullptr);
+    QCOMPARE(first->colour(), ButtonColour::Red);
+    QCOMPARE(first->background(), QColor(Qt::red));
+    QCOMPARE(room.window->session()->currentTid(), first->text());
+}
+
+void TestExamRoom::enteringEachTypeShowsItsInstructionOnce() {
+    PaperBankShape shape = bankShape(2, 2, 2, 2, {1, 1, 1, 1});
+    shape.caseItems = 1;
+    Room room(quorvex::testing::paperBankJson(shape));
+    QVERIFY(room.open());
+    const QVector<PaperRow> paper = room.paper();
+    QCOMPARE(paper.size(), 4);
+    room.dialogs.clear();
+    for (const PaperRow& row : paper) {
+        room.answerRightly(row);
+        QVERIFY(room.click("nextQuestionButton", QStringLiteral("下一题")));
+    }
+    QCOMPARE(room.dialogs.texts(),
+             (QStringList{"多项选择题，里边有多个正确答案", "阅读案例分析题，请选择正确答案",
+                          "配伍选择题，请选择正确答案"}));
+    for (const auto& entry : room.dialogs.entries) {
+        QCOMPARE(entry.title, QStringLiteral("提示"));
+    }
+    // Back through the paper: no instruction a second time.
+    room.dialogs.clear();
+    for (int i = 0; i < paper.size(); ++i) {
+        QVERIFY(room.click("previousQuestionButton", QStringLiteral("上一题")));
+    }
+    QCOMPARE(room.dialogs.texts(), QStringList{});
+    QCOMPARE(room.window->session()->currentTid(), paper.constFirst().tid);
+}
+
+void TestExamRoom::clicksAndKeysWithoutWaitingKeepThePaperWhole() {
+    Room room(smallPaperBank());
+    QVERIFY(room.open());
+    room.window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(room.window.get(), kWait));
+    auto* next = room.find<QAbstractButton>("nextQuestionButton");
+    auto* previous = room.find<QAbstractButton>("previousQuestionButton");
+    auto* calculator = room.find<QAbstractButton>("calculatorButton");
+    auto* handIn = room.find<QAbstractButton>("handInButton");
+    QCOMPARE(next->text(), QStringLiteral("下一题"));
+    QCOMPARE(previous->text(), QStringLiteral("上一题"));
+    QCOMPARE(calculator->text(), QStringLiteral("计算器"));
+    QCOMPARE(handIn->text(), QStringLiteral("交 卷"));
+    const auto square = [&](const QString& name) { return room.window->paletteButton(name); };
+    const auto key = [&](Qt::Key k) {
+        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : room.window.get();
+        QTest::keyRelease(target, k);
+    };
+    // Every input is sent at once: each arrives while the ones before it may still be loading a page.
+    const QVector<std::function<void()>> inputs{
+        [&] { key(Qt::Key_A); },
+        [&] { QTest::keyClick(next, Qt::Key_Return); },
+        [&] { QTest::mouseClick(square("a1"), Qt::LeftButton); },
+        [&] { QTest::mouseClick(next, Qt::LeftButton); },
+        [&] { key(Qt::Key_B); },
+        [&] { QTest::mouseClick(next, Qt::LeftButton); },
+        [&] { QTest::mouseClick(previous, Qt::LeftButton); },
+        [&] { QTest::mouseClick(next, Qt::LeftButton); },
+        [&] { key(Qt::Key_C); },
+        [&] { QTest::keyClick(next, Qt::Key_Return); },
+        [&] { QTest::mouseClick(square("a6f2"), Qt::LeftButton); },
+        [&] { QTest::mouseClick(calculator, Qt::LeftButton); },
+        [&] { QTest::mouseClick(next, Qt::LeftButton); },
+        [&] { QTest::mouseClick(handIn, Qt::LeftButton); },
+        [&] { QTest::mouseClick(next, Qt::LeftButton); },
+        [&] { QTest::keyClick(next, Qt::Key_Return); },
+        [&] { key(Qt::Key_A); },
+        [&] { QTest::mouseClick(handIn, Qt::LeftButton); },
+    };
+    QSignalSpy sheet(room.window.get(), &ExamRoom::scoreSheetShown);
+    for (const auto& input : inputs) {
+        QTimer::singleShot(0, room.window.get(), input);
+    }
+    QVERIFY(sheet.wait(kWait) || sheet.count() > 0);
+    QTRY_VERIFY_WITH_TIMEOUT(!room.window->actionsPending(), kWait);
+    QCOMPARE(sheet.count(), 1);
+    QVERIFY(room.window->session()->handedIn());
+
+    // The score sheet alone is on the page: no question under it.
+    QTRY_VERIFY_WITH_TIMEOUT(room.pageText().contains(QStringLiteral("批 阅 试 卷 结 果")), kWait);
+    QCOMPARE(room.window->pageView()
+                 ->runScript(QStringLiteral("document.querySelectorAll('input, select').length"))
+                 .toInt(),
+             0);
+    // Single choice 1 got A, 2 got B, 3 got C: what the keys asked for, each on the question it was
+    // pressed on; multiple choice 4 was left unanswered and the jump to case 6 refused.
+    const QVector<PaperRow> paper = room.paper();
+    QCOMPARE(paper[0].tjda, QStringLiteral("A"));
+    QCOMPARE(paper[1].tjda, QStringLiteral("B"));
+    QCOMPARE(paper[2].tjda, QStringLiteral("C"));
+    QCOMPARE(paper[3].tjda, QString());
+    QCOMPARE(room.dialogs.texts().filter(QStringLiteral("请答完您所答的题型")).size(), 1);
+    // The screen agrees with the table: the answered count, the colours of the graded paper, and the
+    // session's own paper.
+    int answered = 0;
+    for (int i = 0; i < paper.size(); ++i) {
+        const PaperRow& row = paper[i];
+        answered += row.tjda.isEmpty() ? 0 : 1;
+        QCOMPARE(room.window->session()->paper()[i].tjda, row.tjda);
+        if (row.lx != QStringLiteral("a4")) {
+            QCOMPARE(room.colourOf(row.tid), row.tjda == row.da ? ButtonColour::Blue : ButtonColour::Red);
+        }
+    }
+    QCOMPARE(room.find<QLabel>("answeredLabel")->text(), QString::number(answered));
+    // After hand-in only the clicks spoke: one "下一题" and one second "交 卷"; the keys said nothing.
+    QCOMPARE(room.dialogs.texts().filter(QStringLiteral("您已经交卷")),
+             (QStringList{"您已经交卷，不能进行\"下一题\"的操作！", "您已经交卷，不能重复交卷！"}));
+}
+
+void TestExamRoom::paletteCaptionsShowWhole() {
+    // 50 of each type asked: case numbers run past 100 (100.1 ... 148.3).
+    PaperBankShape shape = bankShape(50, 50, 50, 50, {50, 50, 50, 50});
+    shape.withOtherType = false;
+    Room room(quorvex::testing::paperBankJson(shape));
+    QVERIFY(room.open());
+    auto* area = room.find<QScrollArea>("paletteArea");
+    QVERIFY(area != nullptr);
+    const QList<PaletteSquare*> squares = room.window->findChildren<PaletteSquare*>();
+    QVERIFY(squares.size() > 200);
+    QVERIFY(room.window->paletteButton(QStringLiteral("a101f1")) != nullptr);
+    {
+        const int visibleWidth = area->viewport()->width();
+        for (PaletteSquare* square : squares) {
+            const QString caption = square->text();
+            QVERIFY2(square->contentsRect().width() >= square->fontMetrics().horizontalAdvance(caption),
+                     qPrintable(caption));
+            QVERIFY2(square->geometry().right() < visibleWidth, qPrintable(caption));
+        }
+        // Short numbers keep six a row. (The column is as wide at any screen size.)
+        QCOMPARE(room.window->paletteButton(QStringLiteral("a6"))->y(),
+                 room.window->paletteButton(QStringLiteral("a1"))->y());
+        QVERIFY(room.window->paletteButton(QStringLiteral("a7"))->y() >
+                room.window->paletteButton(QStringLiteral("a1"))->y());
+    }
 }
 
 QTEST_MAIN(TestExamRoom)

@@ -135,6 +135,12 @@ class TestExamSettings : public QObject {
                  session.mainWindow.frameGeometry().topLeft() + QPoint(190, 150));
         QCOMPARE(session.dialog->enterChosen(), 0);
         QVERIFY(session.dialogs.entries.isEmpty());
+        // Shown again, it comes up where it first showed.
+        const QPoint shownAt = session.dialog->frameGeometry().topLeft();
+        session.dialog->hide();
+        session.dialog->show();
+        QVERIFY(QTest::qWaitForWindowExposed(session.dialog.get()));
+        QCOMPARE(session.dialog->frameGeometry().topLeft(), shownAt);
     }
 
     void save_data() {
@@ -197,9 +203,16 @@ class TestExamSettings : public QObject {
         QFETCH(QStringList, rows);
         QFETCH(QStringList, shown);
         Session session(stored);
+        const QPoint shownAt = session.dialog->frameGeometry().topLeft();
         session.type(typed);
         session.click("saveButton", QStringLiteral("确 定"));
         QCOMPARE(session.dialogs.texts(), messages);
+        // Each message is captioned with the window's name, never the program's (cut to "..." in a
+        // small box); a refusal leaves the window where it first showed.
+        for (const auto& entry : session.dialogs.entries) {
+            QCOMPARE(entry.title, QStringLiteral("参数设置"));
+        }
+        QCOMPARE(session.dialog->frameGeometry().topLeft(), shownAt);
         QCOMPARE(settingsRows(session.folder.path()), rows);
         QCOMPARE(session.fieldTexts(), shown);
         // Saving, refused or not, never leaves the window or chooses to enter.

@@ -19,6 +19,7 @@ using quorvex::examroom::ExamOption;
 using quorvex::examroom::layoutPalette;
 using quorvex::examroom::MatchingQuestion;
 using quorvex::examroom::PaletteLayout;
+using QuorvexButton = quorvex::examroom::PaletteButton;
 using quorvex::examroom::PaperCounts;
 using quorvex::examroom::PaperDrawer;
 using quorvex::examroom::PaperRow;
@@ -100,9 +101,11 @@ class TestPaperDrawing : public QObject {
     void writesEveryFieldOfTheTable();
     void relabelsOnlyThePaperTypes();
     void twoExamsDrawIndependentPapers();
+    void groupsWithNothingToAnswerAreNotDrawn();
     void noCandidateGivesAnEmptyPaper();
     void paletteFollowsTheDrawnRows();
     void paletteLayoutArithmetic();
+    void paletteShowsLongCaptionsWhole();
     void questionMarkup_data();
     void questionMarkup();
     void matchingLetters_data();
@@ -217,6 +220,8 @@ void TestPaperDrawing::writesEveryFieldOfTheTable() {
     s.firstPicture = QStringLiteral("pictures/dose_response.svg");
     TestProgramFolder folder(paperBankJson(s));
     quorvex::store::Connection connection(quorvex::store::connectionStringFor(folder.path()));
+    // A figure on a case question (a bank made by another tool may name any file).
+    connection.execute(QStringLiteral("update question set picurl='pictures/case.svg' where id=30101"));
     FixedRandom random(FixedRandom::Mode::Lowest);
     PaperDrawer drawer(connection, random);
     drawer.draw(drawer.readCounts());
@@ -229,7 +234,8 @@ void TestPaperDrawing::writesEveryFieldOfTheTable() {
     QCOMPARE(fields(paper[0]),
              (QStringList{"1", "a1", "", "题干1001", "1001", "A", "pictures/dose_response.svg", "", ""}));
     QCOMPARE(fields(paper[1]), (QStringList{"2", "a2", "", "题干2001", "2001", "AC", "", "", ""}));
-    QCOMPARE(fields(paper[2]), (QStringList{"3.1", "a3", "病例301", "题干30101", "30101", "B", "", "", ""}));
+    QCOMPARE(fields(paper[2]),
+             (QStringList{"3.1", "a3", "病例301", "题干30101", "30101", "B", "pictures/case.svg", "", ""}));
     QCOMPARE(fields(paper[4]), (QStringList{"3.3", "a3", "病例301", "题干30103", "30103", "B", "", "", ""}));
     QCOMPARE(fields(paper[5]), (QStringList{"4", "a4", "备选401", "", "401", "", "", "5", ""}));
 }
@@ -240,10 +246,15 @@ void TestPaperDrawing::relabelsOnlyThePaperTypes() {
     // A letter a previous exam left in a matching question, and a value of a question of another type.
     connection.execute(QStringLiteral("update question set lx='B' where id=40101"));
     connection.execute(QStringLiteral("update question set lx='zz' where id=9001"));
+    // A bank made by another tool may leave the field NULL.
+    connection.execute(QStringLiteral("update question set lx=NULL where id in (1002, 30101, 40102)"));
     FixedRandom random(FixedRandom::Mode::Lowest);
     PaperDrawer drawer(connection, random);
     drawer.draw({0, 0, 0, 0});
     QCOMPARE(lxOf(connection, 1001), QStringLiteral("a1"));
+    QCOMPARE(lxOf(connection, 1002), QStringLiteral("a1"));
+    QCOMPARE(lxOf(connection, 30101), QStringLiteral("a3"));
+    QCOMPARE(lxOf(connection, 40102), QStringLiteral("a4"));
     QCOMPARE(lxOf(connection, 2002), QStringLiteral("a2"));
     QCOMPARE(lxOf(connection, 30102), QStringLiteral("a3"));
     QCOMPARE(lxOf(connection, 40101), QStringLiteral("a4"));
@@ -266,6 +277,22 @@ void TestPaperDrawing::twoExamsDrawIndependentPapers() {
     for (const PaperRow& row : secondPaper) {
         QCOMPARE(row.tjda, QString());
     }
+}
+
+void TestPaperDrawing::groupsWithNothingToAnswerAreNotDrawn() {
+    // Case 301 without any options, case 302 with one question without options, matching group 402
+    // without questions.
+    TestProgramFolder folder(paperBankJson(shape(0, 0, 3, 3, {0, 0, 3, 3})));
+    quorvex::store::Connection connection(quorvex::store::connectionStringFor(folder.path()));
+    connection.execute(QStringLiteral(
+        "delete from opinion where questionid in (select id from question where readtextid=301)"));
+    connection.execute(QStringLiteral("delete from opinion where questionid=30202"));
+    connection.execute(QStringLiteral("delete from question where readtextid=402"));
+    FixedRandom random(FixedRandom::Mode::Lowest);
+    PaperDrawer drawer(connection, random);
+    const QVector<PaperRow> drawn = drawer.draw(drawer.readCounts());
+    QCOMPARE(describe(drawn), (QStringList{"1.1:30201", "1.3:30203", "2.1:30301", "2.2:30302", "2.3:30303",
+                                           "3:401", "4:403"}));
 }
 
 void TestPaperDrawing::noCandidateGivesAnEmptyPaper() {
@@ -323,6 +350,47 @@ void TestPaperDrawing::paletteLayoutArithmetic() {
     QCOMPARE(palette.height, 238);
 }
 
+void TestPaperDrawing::paletteShowsLongCaptionsWhole() {
+    // A paper of 50 of each type: case numbers 101.1 to 150.3, matching numbers up to 200. A caption
+    // needs 7 pixels a character and 8 for the frame.
+    QVector<PaperRow> paper;
+    for (int i = 1; i <= 100; ++i) {
+        paper.append({QString::number(i), i <= 50 ? "a1" : "a2", "", "", "", "", "", "", ""});
+    }
+    for (int group = 101; group <= 150; ++group) {
+        for (int item = 1; item <= 3; ++item) {
+            paper.append({QStringLiteral("%1.%2").arg(group).arg(item), "a3", "", "", "", "", "", "", ""});
+        }
+    }
+    for (int i = 151; i <= 200; ++i) {
+        paper.append({QString::number(i), "a4", "", "", "", "", "", "", ""});
+    }
+    const auto needed = [](const QString& caption) { return 7 * static_cast<int>(caption.size()) + 8; };
+    const PaletteLayout palette = layoutPalette(paper, needed);
+    QCOMPARE(palette.buttons.size(), paper.size());
+    QHash<int, int> perLine;  // buttons on each line, by the line's top edge
+    for (int i = 0; i < palette.buttons.size(); ++i) {
+        const QuorvexButton& button = palette.buttons[i];
+        QVERIFY2(button.rect.width() >= needed(button.caption), qPrintable(button.caption));
+        QVERIFY2(button.rect.left() >= 0 && button.rect.right() < quorvex::examroom::kPaletteCanvasWidth,
+                 qPrintable(button.caption));
+        if (i > 0 && palette.buttons[i - 1].rect.top() == button.rect.top()) {
+            QVERIFY2(palette.buttons[i - 1].rect.right() < button.rect.left(), qPrintable(button.caption));
+        }
+        ++perLine[button.rect.top()];
+    }
+    // Short captions keep six a row at the usual size; the case buttons are widened, fewer a row.
+    QCOMPARE(palette.buttons[0].rect, QRect(10, 85, 28, 23));
+    QCOMPARE(perLine.value(palette.buttons[0].rect.top()), 6);
+    QCOMPARE(perLine.value(palette.buttons[50].rect.top()), 6);
+    QCOMPARE(palette.buttons[100].caption, QStringLiteral("101.1"));
+    QCOMPARE(palette.buttons[100].rect.width(), needed(QStringLiteral("101.1")));
+    QCOMPARE(perLine.value(palette.buttons[100].rect.top()), 4);
+    QCOMPARE(palette.buttons.last().caption, QStringLiteral("200"));
+    QCOMPARE(perLine.value(palette.buttons.last().rect.top()), 2);  // 50 = 8 rows of 6 and 2
+    QCOMPARE(palette.buttons.last().rect.width(), 29);
+}
+
 void TestPaperDrawing::questionMarkup_data() {
     QTest::addColumn<PaperRow>("row");
     QTest::addColumn<QuestionContent>("content");
@@ -344,13 +412,13 @@ void TestPaperDrawing::questionMarkup_data() {
     QTest::newRow("single choice, first page, figure, stored B")
         << PaperRow{"1", "a1", "", "题干", "1001", "A", "p/x.png", "", "B"} << twoOptions
         << ShowVariant::FirstPage
-        << QStringList{figure, "<br>1.题干<br>", "<br>", radioA, "<br>", "<br>", radioB, "<br>"}
+        << QStringList{figure, "<br>1.<span>题干</span><br>", "<br>", radioA, "<br>", "<br>", radioB, "<br>"}
         << QStringList{"12"} << QStringList{};
     QTest::newRow("multiple choice, jump keeps the figure, AC marked")
         << PaperRow{"4", "a2", "", "题干", "1001", "AC", "p/x.png", "", "AC"} << threeOptions
         << ShowVariant::Jump
         << QStringList{figure,
-                       "<br>4.题干<br>",
+                       "<br>4.<span>题干</span><br>",
                        "<br>",
                        " <input type=\"checkbox\" id=\"11\"  name=\"1001\" value=\"A\">A:内容A<br>",
                        "<br>",
@@ -364,8 +432,8 @@ void TestPaperDrawing::questionMarkup_data() {
     QTest::newRow("case question in review: group stem, correct answer, blank picture left out")
         << PaperRow{"12.3", "a3", "病例", "问题", "1001", "B", "   ", "", ""} << twoOptions
         << ShowVariant::Review
-        << QStringList{"12.病例<br>",
-                       "<br>12.3.问题<br>",
+        << QStringList{"12.<span>病例</span><br>",
+                       "<br>12.3.<span>问题</span><br>",
                        "<br>",
                        " <input type=\"checkbox\" id=\"11\"  name=\"1001\" value=\"A\">A:内容A<br>",
                        "<br>",
@@ -376,25 +444,46 @@ void TestPaperDrawing::questionMarkup_data() {
         << QStringList{} << QStringList{};
 
     QuestionContent group;
-    group.matching = {MatchingQuestion{"501", "1", "甲", "B", "B"},
-                      MatchingQuestion{"502", "2", "乙", "C", ""},
-                      MatchingQuestion{"503", "3", "丙", "D", "a4"}};
+    group.matching = {MatchingQuestion{"501", "1", "甲", "B", "B", ""},
+                      MatchingQuestion{"502", "2", "乙", "C", "", ""},
+                      MatchingQuestion{"503", "3", "丙", "D", "a4", ""}};
     const QString letters = QStringLiteral(
         "<option value=\"A\">A <option value=\"B\">B <option value=\"C\">C <option value=\"D\">D <option "
         "value=\"E\">E ");
     const auto select = [&](const QString& id, const QString& item, const QString& text, const QString& end) {
         return item + QStringLiteral(".  <select name=\"cars\" id=\"") + id +
                QStringLiteral("\"> <option value=\"daan\" selected>答案 ") + letters +
-               QStringLiteral("</select>") + text + QStringLiteral("<br>") + end;
+               QStringLiteral("</select><span>") + text + QStringLiteral("</span><br>") + end;
     };
+    QTest::newRow("case question with its figure, in a jump")
+        << PaperRow{"12.1", "a3", "病例", "问题", "1001", "B", "p/x.png", "", ""} << QuestionContent{}
+        << ShowVariant::Jump
+        << QStringList{figure, "12.<span>病例</span><br>", "<br>12.1.<span>问题</span><br>"} << QStringList{}
+        << QStringList{};
+    QTest::newRow("case question with its figure, in review")
+        << PaperRow{"12.1", "a3", "病例", "问题", "1001", "B", "p/x.png", "", ""} << QuestionContent{}
+        << ShowVariant::Review
+        << QStringList{figure, "12.<span>病例</span><br>", "<br>12.1.<span>问题</span><br>",
+                       "<body> <b>正确答案：B</b> </body><br> <br>"}
+        << QStringList{} << QStringList{};
+    QTest::newRow("a bold word of a stem stays inside the stem's own element")
+        << PaperRow{"3", "a1", "", "用<b>最</b>合适的", "1001", "A", "", "", ""} << QuestionContent{}
+        << ShowVariant::Step << QStringList{"<br>3.<span>用<b>最</b>合适的</span><br>"} << QStringList{}
+        << QStringList{};
+    QuestionContent pictured;
+    pictured.matching = {MatchingQuestion{"501", "1", "甲", "B", "", "p/x.png"}};
+    QTest::newRow("matching question with its figure, in a jump")
+        << PaperRow{"7", "a4", "备选", "", "55", "", "", "5", ""} << pictured << ShowVariant::Jump
+        << QStringList{"7.<span>备选</span><br> <br>", figure, select("501", "1", "甲", "<br> <br>")}
+        << QStringList{} << QStringList{};
     QTest::newRow("matching group in a step, five letters, chosen letter set again")
         << PaperRow{"7", "a4", "备选", "", "55", "", "", "5", "B"} << group << ShowVariant::Step
-        << QStringList{"7.备选<br> <br>", select("501", "1", "甲", "<br> <br>"),
+        << QStringList{"7.<span>备选</span><br> <br>", select("501", "1", "甲", "<br> <br>"),
                        select("502", "2", "乙", "<br> <br>"), select("503", "3", "丙", "<br> <br>")}
         << QStringList{} << QStringList{"501=B"};
     QTest::newRow("matching group in review: answers under each list")
         << PaperRow{"7", "a4", "备选", "", "55", "", "", "5", "B"} << group << ShowVariant::Review
-        << QStringList{"7.备选<br> <br>",
+        << QStringList{"7.<span>备选</span><br> <br>",
                        select("501", "1", "甲", "<br>"),
                        "<body> <b>正确答案：B</b> </body><br> <br>",
                        select("502", "2", "乙", "<br>"),

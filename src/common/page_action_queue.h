@@ -4,7 +4,7 @@
 #include <QObject>
 #include <functional>
 
-namespace quorvex::mainwindow {
+namespace quorvex {
 
 // The actions on the question page (opening a chapter, grading, a page command, a view switch ...) run one
 // at a time, each to its end, in the order they were asked for. Page work waits with the event loop
@@ -30,6 +30,9 @@ class PageActionQueue : public QObject {
 
     // Runs the action now, or queues it when another action runs. Returns true when it ran now.
     bool submit(Action action, Kind kind = Kind::Other);
+    // Queues the action behind everything asked for before it and runs it from the event loop, never
+    // inside the caller (for input seen by an event filter, which must not wait for the page).
+    void post(Action action);
 
     // True while an action runs or a suspended one has not resumed.
     bool isBusy() const { return running_ || suspended_; }
@@ -59,4 +62,4 @@ class PageActionQueue : public QObject {
     int runningLevel_ = 0;
 };
 
-}  // namespace quorvex::mainwindow
+}  // namespace quorvex

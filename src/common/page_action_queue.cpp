@@ -1,9 +1,9 @@
-#include "mainwindow/page_action_queue.h"
+#include "common/page_action_queue.h"
 
 #include <QThread>
 #include <QTimer>
 
-namespace quorvex::mainwindow {
+namespace quorvex {
 
 PageActionQueue::PageActionQueue(QObject* parent) : QObject(parent) {}
 
@@ -25,6 +25,13 @@ bool PageActionQueue::submit(Action action, Kind kind) {
         pending_.append(Entry{std::move(action), kind});
     }
     return false;
+}
+
+void PageActionQueue::post(Action action) {
+    pending_.append(Entry{std::move(action), Kind::Other});
+    if (!isBusy()) {
+        scheduleNext();
+    }
 }
 
 void PageActionQueue::suspend() {
@@ -79,4 +86,4 @@ void PageActionQueue::runNext() {
     runNow(next.action);
 }
 
-}  // namespace quorvex::mainwindow
+}  // namespace quorvex

@@ -4,9 +4,9 @@
 #include <QtTest>
 #include <stdexcept>
 
-#include "mainwindow/page_action_queue.h"
+#include "common/page_action_queue.h"
 
-using quorvex::mainwindow::PageActionQueue;
+using quorvex::PageActionQueue;
 using Kind = PageActionQueue::Kind;
 
 namespace {
@@ -68,6 +68,24 @@ class TestPageActionQueue : public QObject {
             log << QStringLiteral("outer");
         });
         QCOMPARE(log, (QStringList{"inner", "outer"}));
+    }
+
+    // A posted action runs from the event loop, not inside the caller, and keeps its place before input
+    // that follows it; posted while an action waits, it runs after that action.
+    void postedActionsKeepTheirPlace() {
+        PageActionQueue queue;
+        QStringList log;
+        queue.post([&] { log << QStringLiteral("letter"); });
+        QVERIFY(log.isEmpty());
+        QVERIFY(!queue.submit([&] { log << QStringLiteral("enter"); }));
+        QTRY_COMPARE_WITH_TIMEOUT(log, (QStringList{"letter", "enter"}), 2000);
+
+        QTimer::singleShot(0, this, [&] { queue.post([&] { log << QStringLiteral("posted"); }); });
+        queue.submit([&] {
+            waitInside(20);
+            log << QStringLiteral("waited");
+        });
+        QTRY_COMPARE_WITH_TIMEOUT(log, (QStringList{"letter", "enter", "waited", "posted"}), 2000);
     }
 
     // A suspended action holds the queue until it resumes; a throwing one does not stall it.
