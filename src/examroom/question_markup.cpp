@@ -1,5 +1,7 @@
 #include "question_markup.h"
 
+#include "banktext/page_text.h"
+#include "banktext/picture_rules.h"
 #include "store/connection.h"
 #include "store/query.h"
 
@@ -10,28 +12,37 @@ namespace {
 constexpr int kMaxLetters = 15;
 
 // Bank text laid into the page inside an element of its own: the page file styles a bold element lying
-// loose in the body as a heading badge, and a bold word of a stem must stay a bold word.
+// loose in the body as a heading badge, and a bold word of a stem must stay a bold word. The text itself
+// goes through the one sanitizer of bank text: the paper's copies come from the bank file or a backup.
 QString bankText(const QString& text) {
-    return QStringLiteral("<span>") + text + QStringLiteral("</span>");
+    return QStringLiteral("<span>") + banktext::pageHtml(text) + QStringLiteral("</span>");
+}
+
+// What a paper row or a question holds that goes into an attribute or stands for itself.
+QString plain(const QString& text) {
+    return banktext::pageAttribute(text);
 }
 
 QString figureFragment(const QString& picture) {
+    if (!banktext::picturePathProblem(picture.trimmed()).isEmpty()) {
+        return QString();  // a name that could be read as anything but a picture of the program folder
+    }
     return QStringLiteral("&nbsp<br>") + QStringLiteral("<p> 如图所示：<img src=\"./") + picture +
            QStringLiteral("\"> </p> ") + QStringLiteral("<br>");
 }
 
 QString correctAnswerLine(const QString& answer) {
-    return QStringLiteral("<body> <b>正确答案：") + answer + QStringLiteral("</b> </body>") +
+    return QStringLiteral("<body> <b>正确答案：") + plain(answer) + QStringLiteral("</b> </body>") +
            QStringLiteral("<br> <br>");
 }
 
 QString optionFragment(const PaperRow& row, const ExamOption& option) {
     const QString kind =
         row.lx == QStringLiteral("a1") ? QStringLiteral("radio") : QStringLiteral("checkbox");
-    return QStringLiteral(" <input type=\"") + kind + QStringLiteral("\" id=\"") + option.id +
-           QStringLiteral("\"  name=\"") + option.questionId + QStringLiteral("\" value=\"") + option.code +
-           QStringLiteral("\">") + option.code + QStringLiteral(":") + option.content +
-           QStringLiteral("<br>");
+    return QStringLiteral(" <input type=\"") + kind + QStringLiteral("\" id=\"") + plain(option.id) +
+           QStringLiteral("\"  name=\"") + plain(option.questionId) + QStringLiteral("\" value=\"") +
+           plain(option.code) + QStringLiteral("\">") + plain(option.code) + QStringLiteral(":") +
+           banktext::pageHtml(option.content) + QStringLiteral("<br>");
 }
 
 // "Occurs in" the stored answer; an empty text never counts as chosen.
@@ -88,18 +99,19 @@ QuestionPage questionPage(const PaperRow& row, const QuestionContent& content, S
         page.fragments.append(figureFragment(row.tp));
     }
     if (row.lx == QStringLiteral("a3")) {
-        page.fragments.append(groupNumberOf(row.tid) + QLatin1Char('.') + bankText(row.alt) +
+        page.fragments.append(plain(groupNumberOf(row.tid)) + QLatin1Char('.') + bankText(row.alt) +
                               QStringLiteral("<br>"));
     }
     if (row.lx == QStringLiteral("a4")) {
-        page.fragments.append(row.tid + QLatin1Char('.') + bankText(row.alt) + QStringLiteral("<br> <br>"));
+        page.fragments.append(plain(row.tid) + QLatin1Char('.') + bankText(row.alt) +
+                              QStringLiteral("<br> <br>"));
         const QString letters = matchingLetterOptions(row.xx.trimmed().toInt());
         for (const MatchingQuestion& question : content.matching) {
             if (!question.picurl.trimmed().isEmpty()) {
                 page.fragments.append(figureFragment(question.picurl));
             }
-            page.fragments.append(question.itemnum + QStringLiteral(". ") +
-                                  QStringLiteral(" <select name=\"cars\" id=\"") + question.id +
+            page.fragments.append(banktext::pageHtml(question.itemnum) + QStringLiteral(". ") +
+                                  QStringLiteral(" <select name=\"cars\" id=\"") + plain(question.id) +
                                   QStringLiteral("\"> <option value=\"daan\" selected>答案 ") + letters +
                                   QStringLiteral("</select>") + bankText(question.content) +
                                   QStringLiteral("<br>") + matchingLineEnd);
@@ -113,7 +125,7 @@ QuestionPage questionPage(const PaperRow& row, const QuestionContent& content, S
         // A matching group has no options of its own.
         return page;
     }
-    page.fragments.append(QStringLiteral("<br>") + row.tid + QLatin1Char('.') + bankText(row.tg) +
+    page.fragments.append(QStringLiteral("<br>") + plain(row.tid) + QLatin1Char('.') + bankText(row.tg) +
                           QStringLiteral("<br>"));
     for (const ExamOption& option : content.options) {
         page.fragments.append(QStringLiteral("<br>"));

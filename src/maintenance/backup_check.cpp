@@ -12,8 +12,10 @@
 #include <QUrl>
 #include <memory>
 
+#include "banktext/bank_content_check.h"
 #include "store/connection.h"
 #include "store/schema.h"
+#include "store/store_error.h"
 
 namespace quorvex::maintenance {
 
@@ -283,6 +285,23 @@ class BackupCheck::Steps {
         return true;
     }
 
+    // Every text that would reach a page or the window, held to the rules of bank text (pictures by their
+    // names: they lie in the program folder, not in the file).
+    bool content() {
+        try {
+            store::Connection connection(store::connectionStringForFile(check_.path_));
+            const banktext::BankContentReport content =
+                banktext::checkBankContent(connection, QString(), banktext::PictureCheck::Name);
+            connection.close();
+            if (!content.isSound()) {
+                return fail(BackupVerdict::UnsafeContent, content.firstProblem);
+            }
+        } catch (const store::StoreError& error) {
+            return fail(BackupVerdict::Unreadable, QString::fromUtf8(error.what()));
+        }
+        return true;
+    }
+
     // kemu.ID and kemu.mz, for the question before a backup of another subject replaces the bank.
     bool subject() {
         const int rc = handle_->query("select ID, mz from kemu limit 1", [&](sqlite3_stmt* stmt) {
@@ -338,13 +357,15 @@ BackupReport BackupCheck::run(const CheckProgress& progress) {
     if (!steps.integrity()) {
         return steps.report();
     }
-    // The bank's texts are checked here, once the pages are known to be sound.
+    if (withContent_ && !steps.content()) {
+        return steps.report();
+    }
     steps.subject();
     return steps.report();
 }
 
-BackupReport checkBackupFile(const QString& path) {
-    BackupCheck check(path);
+BackupReport checkBackupFile(const QString& path, bool withContent) {
+    BackupCheck check(path, withContent);
     return check.run();
 }
 
@@ -385,6 +406,10 @@ QString refusalReason(const BackupReport& report) {
         case BackupVerdict::Damaged:
             reason = QStringLiteral("备份文件已损坏：完整性检查没有通过。");
             break;
+        case BackupVerdict::UnsafeContent:
+            // The detail says where and what, in Chinese.
+            return QStringLiteral("这个文件中的题库内容不符合安全规则，不能还原：") + report.detail +
+                   QStringLiteral("。");
     }
     if (!report.detail.isEmpty()) {
         reason += QStringLiteral("\n（") + report.detail + QStringLiteral("）");

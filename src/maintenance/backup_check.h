@@ -20,6 +20,7 @@ enum class BackupVerdict {
     MissingColumns,  // a table the program uses lacks columns it reads or writes
     Incomplete,      // cut short: not whole pages, or fewer pages than the file itself declares
     Damaged,         // the integrity check fails, or a page does not decrypt
+    UnsafeContent,   // a text breaks the rules of bank text (markup, names, picture names)
     Cancelled,       // the check was stopped before it ended
 };
 
@@ -41,11 +42,14 @@ using CheckProgress = std::function<void(int percent, const QString& step)>;
 // Looks at a file where it lies, without changing it or anything beside it, in the steps that run()
 // lists in order: its kind and size, its first bytes, the database password and whole pages, every
 // table and column the program uses, every byte (hashed), the engine's integrity check over every
-// page, and the subject. The first step that fails gives the verdict. Runs on any thread; cancel() may
-// be called from another one.
+// page, the bank's texts (a file to restore), and the subject. The first step that fails gives the verdict.
+// Runs on any thread; cancel() may be called from another one.
 class BackupCheck {
   public:
-    explicit BackupCheck(QString path) : path_(std::move(path)) {}
+    // `withContent`: also hold the bank's texts to the rules of bank text (a file to restore); a backup
+    // read back after writing is the user's own bank, whatever tool made it, and is not held to them.
+    explicit BackupCheck(QString path, bool withContent = true)
+        : path_(std::move(path)), withContent_(withContent) {}
 
     BackupReport run(const CheckProgress& progress = {});
     void cancel() { cancelled_ = true; }
@@ -55,11 +59,12 @@ class BackupCheck {
     class Steps;
 
     QString path_;
+    bool withContent_ = true;
     std::atomic<bool> cancelled_{false};
 };
 
 // The check without progress or cancelling.
-BackupReport checkBackupFile(const QString& path);
+BackupReport checkBackupFile(const QString& path, bool withContent = true);
 
 // Why a file is refused, in words for the user (empty for Sound and Cancelled).
 QString refusalReason(const BackupReport& report);

@@ -183,7 +183,7 @@ CopyResult backupDatabase(const QString& databasePath, const QString& targetPath
     }
     // What is written is read back before anyone is told it is a backup: a sound bank file that holds
     // exactly what the bank holds.
-    const BackupReport written = checkBackupFile(work.path());
+    const BackupReport written = checkBackupFile(work.path(), false);
     if (!written.sound()) {
         return CopyResult::failure(QStringLiteral("the written backup does not check out: ") +
                                    refusalReason(written));
@@ -201,7 +201,7 @@ CopyResult backupDatabase(const QString& databasePath, const QString& targetPath
 }
 
 bool isBankFile(const QString& path) {
-    return checkBackupFile(path).sound();
+    return checkBackupFile(path, false).sound();
 }
 
 QString safetyCopyPathFor(const QString& databasePath, const QDateTime& when) {

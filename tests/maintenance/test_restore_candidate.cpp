@@ -116,6 +116,21 @@ class TestRestoreCandidate : public QObject {
             << int(BackupVerdict::Sound) << QString();
         QTest::newRow("a table missing") << QStringList{"drop table fenshu"} << int(BackupVerdict::NotABank)
                                          << QStringLiteral("缺少数据表");
+        // A backup passed around with script added to its texts by hand: refused, the first problem named.
+        const auto unsafe = [](const char* name, const QStringList& statements, const char* reason) {
+            QTest::newRow(name) << statements << int(BackupVerdict::UnsafeContent)
+                                << QString::fromUtf8(reason);
+        };
+        unsafe("a handler in an explanation",
+               {"update question set \"explain\"='解析<img src=x onerror=\"alert(1)\">' where id=(select "
+                "min(id) "
+                "from question)"},
+               "内容不符合安全规则，不能还原：试题");
+        unsafe("markup in the subject name",
+               {"update kemu set ID='职业病<img src=\"/etc/hosts\" width=2000>'"}, "科目名称");
+        unsafe("a script in the last paper",
+               {"insert into sj (tid, lx, tg) values ('1', 'a1', '<script>x</script>')"}, "考试试卷");
+        unsafe("a picture name that is a page", {"update question set picurl='ty.html'"}, "ty.html");
     }
 
     void columnsOfACandidate() {
