@@ -15,8 +15,10 @@
 #include "test_program_folder.h"
 #include "tool_run.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -49,6 +51,17 @@ void recordSomeHistory(const QString& databasePath) {
     paper.questions = {2, 1, 3, 1};
     paper.correct = {1, 1, 2, 0};
     stats::recordExamPaper(connection, paper);
+}
+
+// A small real picture (the tool reads every picture's bytes); `shade` tells pictures apart.
+QByteArray pngBytes(int shade = 0) {
+    QImage image(2, 2, QImage::Format_RGB32);
+    image.fill(QColor(shade, 80, 120));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
 }
 
 QByteArray readFile(const QString& path) {
@@ -112,7 +125,9 @@ void createFiles(const QString& folder, const QStringList& files) {
             QDir().mkpath(QFileInfo(path).absolutePath());
             QVERIFY(QFile::link(parts.at(1), path));
         } else {
-            writeFile(path, "picture bytes");
+            // A file named "page.png" is a page, whatever its name says.
+            writeFile(path,
+                      path.endsWith(QLatin1String("page.png")) ? QByteArray("<html>x</html>") : pngBytes());
         }
     }
 }
@@ -343,7 +358,9 @@ void TestBankTool::refusedSource_data() {
     row("absolute picture", set(kSingle + ".picture", "/etc/hostname.png"), kSingle + ".picture",
         "relative path");
     row("SVG picture with a script", set(kSingle + ".picture", "p/bad.svg"), kSingle + ".picture",
-        "active content", {"p/bad.svg"});
+        "must be a picture file", {"p/bad.svg"});
+    row("page saved as a picture", set(kSingle + ".picture", "p/page.png"), kSingle + ".picture",
+        "is not a PNG, JPEG, GIF or BMP picture", {"p/page.png"});
 
     // Markup of the texts: what formats stays, what runs is refused.
     row("event handler on a picture",
@@ -509,16 +526,16 @@ void TestBankTool::acceptedMarkup() {
     writeFile(source, withEdits(testing::smallBankJson(),
                                 {{kSingle + QStringLiteral(".content"), content},
                                  {kShared + QStringLiteral(".content"), "<IMG SRC='pictures/b.png'>"}}));
-    writeFile(dir.filePath(QStringLiteral("src/pictures/表图.png")), "table picture");
-    writeFile(dir.filePath(QStringLiteral("src/pictures/b.png")), "shared picture");
+    writeFile(dir.filePath(QStringLiteral("src/pictures/表图.png")), pngBytes(1));
+    writeFile(dir.filePath(QStringLiteral("src/pictures/b.png")), pngBytes(2));
 
     const ToolRun check = runTool({QStringLiteral("check"), source});
     QVERIFY2(check.exitCode == tools::kExitOk, qPrintable(check.err));
     const QString folder = dir.filePath(QStringLiteral("program"));
     const ToolRun build = runTool({QStringLiteral("build"), source, QStringLiteral("-o"), folder});
     QVERIFY2(build.exitCode == tools::kExitOk, qPrintable(build.err));
-    QCOMPARE(readFile(folder + QStringLiteral("/pictures/表图.png")), QByteArray("table picture"));
-    QCOMPARE(readFile(folder + QStringLiteral("/pictures/b.png")), QByteArray("shared picture"));
+    QCOMPARE(readFile(folder + QStringLiteral("/pictures/表图.png")), QByteArray(pngBytes(1)));
+    QCOMPARE(readFile(folder + QStringLiteral("/pictures/b.png")), QByteArray(pngBytes(2)));
     QCOMPARE(rows(folder + QStringLiteral("/Data/med.mdb"), "select content from question where id=1"),
              (QList<QStringList>{{content}}));
 }
@@ -531,8 +548,8 @@ void TestBankTool::failedBuildChangesNothing() {
     writeFile(source, withEdits(testing::smallBankJson(),
                                 {{kSingle + QStringLiteral(".picture"), "pictures/a.png"},
                                  {kMultiple + QStringLiteral(".picture"), "pictures/b.png"}}));
-    writeFile(dir.filePath(QStringLiteral("src/pictures/a.png")), "new a");
-    writeFile(dir.filePath(QStringLiteral("src/pictures/b.png")), "new b");
+    writeFile(dir.filePath(QStringLiteral("src/pictures/a.png")), pngBytes(3));
+    writeFile(dir.filePath(QStringLiteral("src/pictures/b.png")), pngBytes(4));
     const QString folder = dir.filePath(QStringLiteral("program"));
     writeFile(folder + QStringLiteral("/Data/med.mdb"), "old bank");
     QVERIFY(QDir().mkpath(folder + QStringLiteral("/pictures/b.png/in the way")));
@@ -567,7 +584,7 @@ void TestBankTool::buildWritesEveryTable() {
     const QString source = dir.filePath(QStringLiteral("bank.json"));
     writeFile(source, withEdits(testing::smallBankJson(),
                                 {{kSingle + QStringLiteral(".picture"), "tp/物理因素.png"}}));
-    writeFile(dir.filePath(QStringLiteral("tp/物理因素.png")), "picture bytes");
+    writeFile(dir.filePath(QStringLiteral("tp/物理因素.png")), pngBytes());
     const QString folder = dir.filePath(QStringLiteral("program"));
     writeFile(folder + QStringLiteral("/Data/med.mdb"), "old bank");
 
@@ -576,7 +593,7 @@ void TestBankTool::buildWritesEveryTable() {
     QCOMPARE(QDir(folder + QStringLiteral("/Data"))
                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList{QStringLiteral("med.mdb")});
-    QCOMPARE(readFile(folder + QStringLiteral("/tp/物理因素.png")), QByteArray("picture bytes"));
+    QCOMPARE(readFile(folder + QStringLiteral("/tp/物理因素.png")), pngBytes());
     const QByteArray header = readFile(folder + QStringLiteral("/Data/med.mdb")).left(16);
     QCOMPARE(header.size(), 16);
     QVERIFY(header != QByteArray("SQLite format 3\0", 16));
@@ -767,7 +784,7 @@ void TestBankTool::roundTrip() {
         sourceFile = dir.filePath(QStringLiteral("source/bank.json"));
         writeFile(sourceFile, json);
         if (!picture.isEmpty()) {
-            writeFile(dir.filePath(QStringLiteral("source/") + picture), "picture bytes");
+            writeFile(dir.filePath(QStringLiteral("source/") + picture), pngBytes());
         }
     } else if (!QFileInfo::exists(sourceFile)) {
         QSKIP("resources/sample-bank/bank.json is not there yet");
@@ -794,7 +811,7 @@ void TestBankTool::roundTrip() {
     }
     QCOMPARE(readFile(again), readFile(exported));
     if (!picture.isEmpty()) {
-        QCOMPARE(readFile(second + QLatin1Char('/') + picture), QByteArray("picture bytes"));
+        QCOMPARE(readFile(second + QLatin1Char('/') + picture), pngBytes());
     }
 }
 
