@@ -1,14 +1,14 @@
 // libFuzzer entry for the bank text rules: any text as a bank text. A text the rules let through must,
-// once an HTML5 parser reads it inside the stem's span as the page does, hold only the allowed elements
-// and attributes, and stay inside that span (nothing closed out of it, nothing moved in front of it). A
-// text they refuse must come out of the page's way with no markup at all.
+// once an HTML5 parser reads it inside the stem's span as the page does (not as the rules' own scanner
+// reads it), hold only the allowed elements and attributes, and stay inside that span (nothing closed out of
+// it, nothing moved in front of it). A text they refuse must come out of the page's way with no markup at
+// all.
 
 #include "banktext/markup_rules.h"
 #include "banktext/page_text.h"
 
 #include <gumbo.h>
 
-#include <QSet>
 #include <QString>
 #include <cstdint>
 #include <cstdio>
@@ -23,32 +23,6 @@ void require(bool condition, const char* promise, const std::string& detail = st
         std::fprintf(stderr, "broken promise of the bank text rules: %s %s\n", promise, detail.c_str());
         std::abort();
     }
-}
-
-const QSet<QString>& allowedElements() {
-    static const QSet<QString> names = {
-        QStringLiteral("b"),     QStringLiteral("i"),       QStringLiteral("u"),
-        QStringLiteral("s"),     QStringLiteral("em"),      QStringLiteral("strong"),
-        QStringLiteral("sub"),   QStringLiteral("sup"),     QStringLiteral("br"),
-        QStringLiteral("p"),     QStringLiteral("span"),    QStringLiteral("div"),
-        QStringLiteral("font"),  QStringLiteral("center"),  QStringLiteral("hr"),
-        QStringLiteral("table"), QStringLiteral("caption"), QStringLiteral("colgroup"),
-        QStringLiteral("col"),   QStringLiteral("thead"),   QStringLiteral("tbody"),
-        QStringLiteral("tfoot"), QStringLiteral("tr"),      QStringLiteral("th"),
-        QStringLiteral("td"),    QStringLiteral("img")};
-    return names;
-}
-
-const QSet<QString>& allowedAttributes() {
-    static const QSet<QString> names = {
-        QStringLiteral("class"),   QStringLiteral("style"),       QStringLiteral("align"),
-        QStringLiteral("valign"),  QStringLiteral("width"),       QStringLiteral("height"),
-        QStringLiteral("border"),  QStringLiteral("cellpadding"), QStringLiteral("cellspacing"),
-        QStringLiteral("colspan"), QStringLiteral("rowspan"),     QStringLiteral("bgcolor"),
-        QStringLiteral("color"),   QStringLiteral("face"),        QStringLiteral("size"),
-        QStringLiteral("title"),   QStringLiteral("alt"),         QStringLiteral("dir"),
-        QStringLiteral("nowrap")};
-    return names;
 }
 
 QString elementName(const GumboElement& element) {
@@ -68,13 +42,12 @@ void checkTree(const GumboNode* node) {
     const GumboElement& element = node->v.element;
     const QString name = elementName(element);
     require(element.tag_namespace == GUMBO_NAMESPACE_HTML, "only HTML elements", name.toStdString());
-    require(allowedElements().contains(name), "only allowed elements", name.toStdString());
+    require(quorvex::banktext::isAllowedElement(name), "only allowed elements", name.toStdString());
     for (unsigned i = 0; i < element.attributes.length; ++i) {
         const auto* attribute = static_cast<const GumboAttribute*>(element.attributes.data[i]);
         const QString attributeName = QString::fromUtf8(attribute->name).toLower();
-        require(allowedAttributes().contains(attributeName) ||
-                    (attributeName == QLatin1String("src") && name == QLatin1String("img")),
-                "only allowed attributes", attributeName.toStdString());
+        require(quorvex::banktext::isAllowedAttribute(name, attributeName), "only allowed attributes",
+                attributeName.toStdString());
         if (attributeName == QLatin1String("style")) {
             const QString value = QString::fromUtf8(attribute->value).toLower();
             require(!value.contains(QLatin1String("url(")) && !value.contains(QLatin1String("position")),

@@ -492,6 +492,15 @@ class MarkupScanner {
 
 }  // namespace
 
+bool isAllowedElement(const QString& name) {
+    return elementRules().contains(name);
+}
+
+bool isAllowedAttribute(const QString& element, const QString& attribute) {
+    return allowedAttributes().contains(attribute) ||
+           (attribute == QLatin1String("src") && element == QLatin1String("img"));
+}
+
 MarkupScan scanMarkup(const QString& text) {
     if (!text.contains(u'<')) {
         return {};

@@ -32,4 +32,8 @@ struct MarkupScan {
 // the allowed elements and attributes only.
 MarkupScan scanMarkup(const QString& text);
 
+// The elements (lower case) a bank text may hold, and the attributes an element may carry (src on img).
+bool isAllowedElement(const QString& name);
+bool isAllowedAttribute(const QString& element, const QString& attribute);
+
 }  // namespace quorvex::banktext

@@ -28,6 +28,18 @@ struct PaperBankShape {
     QString firstPicture;
 };
 
+// A shape with the given numbers of each type and exam settings, the rest as by default.
+inline PaperBankShape paperBankShape(int singles, int multiples, int cases, int matching,
+                                     const QJsonArray& settings) {
+    PaperBankShape shape;
+    shape.singles = singles;
+    shape.multiples = multiples;
+    shape.cases = cases;
+    shape.matchingGroups = matching;
+    shape.examSettings = settings;
+    return shape;
+}
+
 inline QJsonObject paperBankQuestion(int id, const QString& answer, int itemnum = 0, bool options = true) {
     QJsonObject question{{"id", id},
                          {"content", QStringLiteral("题干%1").arg(id)},

@@ -37,6 +37,7 @@ using quorvex::examroom::ExamRoom;
 using quorvex::examroom::ManualExamClock;
 using quorvex::examroom::PaletteSquare;
 using quorvex::examroom::PaperRow;
+using quorvex::testing::paperBankShape;
 using quorvex::testing::PaperBankShape;
 using quorvex::testing::ScriptedDialogs;
 using quorvex::testing::TestProgramFolder;
@@ -54,16 +55,6 @@ QByteArray smallPaperBank() {
     shape.matchingGroups = 1;
     shape.examSettings = {3, 2, 1, 1};
     return quorvex::testing::paperBankJson(shape);
-}
-
-PaperBankShape bankShape(int singles, int multiples, int cases, int matching, QJsonArray settings) {
-    PaperBankShape shape;
-    shape.singles = singles;
-    shape.multiples = multiples;
-    shape.cases = cases;
-    shape.matchingGroups = matching;
-    shape.examSettings = settings;
-    return shape;
 }
 
 // A room on a folder, with a clock the test drives and a fixed generator.
@@ -586,7 +577,7 @@ void TestExamRoom::firstQuestionInstruction() {
     QFETCH(QJsonArray, settings);
     QFETCH(QString, instruction);
     QFETCH(QString, firstButton);
-    Room room(quorvex::testing::paperBankJson(bankShape(2, 2, 2, 2, settings)));
+    Room room(quorvex::testing::paperBankJson(paperBankShape(2, 2, 2, 2, settings)));
     QVERIFY(room.open());
     QCOMPARE(room.dialogs.entries.size(), 2);
     QCOMPARE(room.dialogs.entries[1].title, QStringLiteral("提示"));
@@ -599,7 +590,7 @@ void TestExamRoom::firstQuestionInstruction() {
 }
 
 void TestExamRoom::enteringEachTypeShowsItsInstructionOnce() {
-    PaperBankShape shape = bankShape(2, 2, 2, 2, {1, 1, 1, 1});
+    PaperBankShape shape = paperBankShape(2, 2, 2, 2, {1, 1, 1, 1});
     shape.caseItems = 1;
     Room room(quorvex::testing::paperBankJson(shape));
     QVERIFY(room.open());
@@ -706,7 +697,7 @@ void TestExamRoom::clicksAndKeysWithoutWaitingKeepThePaperWhole() {
 
 void TestExamRoom::paletteCaptionsShowWhole() {
     // 50 of each type asked: case numbers run past 100 (100.1 ... 148.3).
-    PaperBankShape shape = bankShape(50, 50, 50, 50, {50, 50, 50, 50});
+    PaperBankShape shape = paperBankShape(50, 50, 50, 50, {50, 50, 50, 50});
     shape.withOtherType = false;
     Room room(quorvex::testing::paperBankJson(shape));
     QVERIFY(room.open());

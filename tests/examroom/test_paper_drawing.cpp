@@ -30,6 +30,7 @@ using quorvex::examroom::ShowVariant;
 using quorvex::examroom::walkPicks;
 using quorvex::testing::FixedRandom;
 using quorvex::testing::paperBankJson;
+using quorvex::testing::paperBankShape;
 using quorvex::testing::PaperBankShape;
 using quorvex::testing::TestProgramFolder;
 
@@ -63,16 +64,6 @@ QStringList numbered(int firstTid, int firstId, int count, int idStep = 1) {
         out.append(QStringLiteral("%1:%2").arg(firstTid + i).arg(firstId + i * idStep));
     }
     return out;
-}
-
-PaperBankShape shape(int singles, int multiples, int cases, int matching, QJsonArray settings) {
-    PaperBankShape s;
-    s.singles = singles;
-    s.multiples = multiples;
-    s.cases = cases;
-    s.matchingGroups = matching;
-    s.examSettings = settings;
-    return s;
 }
 
 QString lxOf(quorvex::store::Connection& connection, int questionId) {
@@ -173,18 +164,18 @@ void TestPaperDrawing::drawsTheRowsInPaperOrder_data() {
     QTest::addColumn<QStringList>("expected");
 
     QTest::newRow("100 candidates, 50 asked: one of each pair")
-        << paperBankJson(shape(100, 0, 0, 0, {50, 0, 0, 0})) << FixedRandom::Mode::Highest
+        << paperBankJson(paperBankShape(100, 0, 0, 0, {50, 0, 0, 0})) << FixedRandom::Mode::Highest
         << numbered(1, 1002, 50, 2);
     QTest::newRow("40 candidates, 50 asked: all 40, the next type at 41")
-        << paperBankJson(shape(40, 2, 0, 0, {50, 2, 0, 0})) << FixedRandom::Mode::Lowest
+        << paperBankJson(paperBankShape(40, 2, 0, 0, {50, 2, 0, 0})) << FixedRandom::Mode::Lowest
         << numbered(1, 1001, 40) + numbered(41, 2001, 2);
     QTest::newRow("a later type asking for all its candidates gets all")
-        << paperBankJson(shape(5, 3, 0, 0, {2, 3, 0, 0})) << FixedRandom::Mode::Lowest
+        << paperBankJson(paperBankShape(5, 3, 0, 0, {2, 3, 0, 0})) << FixedRandom::Mode::Lowest
         << QStringList{"1:1001", "2:1003"} + numbered(3, 2001, 3);
     QTest::newRow("no single choice: the first multiple choice can be drawn")
-        << paperBankJson(shape(5, 3, 0, 0, {0, 2, 0, 0})) << FixedRandom::Mode::Lowest
+        << paperBankJson(paperBankShape(5, 3, 0, 0, {0, 2, 0, 0})) << FixedRandom::Mode::Lowest
         << QStringList{"1:2001", "2:2002"};
-    PaperBankShape listed = shape(0, 2, 0, 0, {0, 4, 0, 0});
+    PaperBankShape listed = paperBankShape(0, 2, 0, 0, {0, 4, 0, 0});
     listed.sharedListMultiples = 3;
     QTest::newRow("multiple choice questions without options are not drawn")
         << paperBankJson(listed) << FixedRandom::Mode::Highest << QStringList{"1:2001", "2:2002"};
@@ -192,12 +183,12 @@ void TestPaperDrawing::drawsTheRowsInPaperOrder_data() {
     caseRows +=
         QStringList{"12.1:30101", "12.2:30102", "12.3:30103", "13.1:30201", "13.2:30202", "13.3:30203"};
     QTest::newRow("case groups numbered 12 and 13 with their items")
-        << paperBankJson(shape(11, 0, 2, 0, {11, 0, 2, 0})) << FixedRandom::Mode::Lowest << caseRows;
+        << paperBankJson(paperBankShape(11, 0, 2, 0, {11, 0, 2, 0})) << FixedRandom::Mode::Lowest << caseRows;
     QTest::newRow("a paper opening with a case group")
-        << paperBankJson(shape(0, 0, 2, 0, {0, 0, 1, 0})) << FixedRandom::Mode::Highest
+        << paperBankJson(paperBankShape(0, 0, 2, 0, {0, 0, 1, 0})) << FixedRandom::Mode::Highest
         << QStringList{"1.1:30201", "1.2:30202", "1.3:30203"};
     QTest::newRow("matching groups one row each, after the other types")
-        << paperBankJson(shape(2, 1, 1, 3, {1, 1, 1, 2})) << FixedRandom::Mode::Lowest
+        << paperBankJson(paperBankShape(2, 1, 1, 3, {1, 1, 1, 2})) << FixedRandom::Mode::Lowest
         << QStringList{"1:1001", "2:2001", "3.1:30101", "3.2:30102", "3.3:30103", "4:401", "5:402"};
 }
 
@@ -216,7 +207,7 @@ void TestPaperDrawing::drawsTheRowsInPaperOrder() {
 }
 
 void TestPaperDrawing::writesEveryFieldOfTheTable() {
-    PaperBankShape s = shape(3, 2, 1, 1, {1, 1, 1, 1});
+    PaperBankShape s = paperBankShape(3, 2, 1, 1, {1, 1, 1, 1});
     s.firstPicture = QStringLiteral("pictures/dose_response.svg");
     TestProgramFolder folder(paperBankJson(s));
     quorvex::store::Connection connection(quorvex::store::connectionStringFor(folder.path()));
@@ -241,7 +232,7 @@ void TestPaperDrawing::writesEveryFieldOfTheTable() {
 }
 
 void TestPaperDrawing::relabelsOnlyThePaperTypes() {
-    TestProgramFolder folder(paperBankJson(shape(3, 2, 1, 1, {1, 1, 1, 1})));
+    TestProgramFolder folder(paperBankJson(paperBankShape(3, 2, 1, 1, {1, 1, 1, 1})));
     quorvex::store::Connection connection(quorvex::store::connectionStringFor(folder.path()));
     // A letter a previous exam left in a matching question, and a value of a question of another type.
     connection.execute(QStringLiteral("update question set lx='B' where id=40101"));
@@ -262,7 +253,7 @@ void TestPaperDrawing::relabelsOnlyThePaperTypes() {
 }
 
 void TestPaperDrawing::twoExamsDrawIndependentPapers() {
-    TestProgramFolder folder(paperBankJson(shape(100, 0, 0, 0, {50, 0, 0, 0})));
+    TestProgramFolder folder(paperBankJson(paperBankShape(100, 0, 0, 0, {50, 0, 0, 0})));
     quorvex::store::Connection connection(quorvex::store::connectionStringFor(folder.path()));
     SeededRandom first(1);
     PaperDrawer(connection, first).draw({50, 0, 0, 0});
@@ -282,7 +273,7 @@ void TestPaperDrawing::twoExamsDrawIndependentPapers() {
 void TestPaperDrawing::groupsWithNothingToAnswerAreNotDrawn() {
     // Case 301 without any options, case 302 with one question without options, matching group 402
     // without questions.
-    TestProgramFolder folder(paperBankJson(shape(0, 0, 3, 3, {0, 0, 3, 3})));
+    TestProgramFolder folder(paperBankJson(paperBankShape(0, 0, 3, 3, {0, 0, 3, 3})));
     quorvex::store::Connection connection(quorvex::store::connectionStringFor(folder.path()));
     connection.execute(QStringLiteral(
         "delete from opinion where questionid in (select id from question where readtextid=301)"));
@@ -296,7 +287,7 @@ void TestPaperDrawing::groupsWithNothingToAnswerAreNotDrawn() {
 }
 
 void TestPaperDrawing::noCandidateGivesAnEmptyPaper() {
-    TestProgramFolder folder(paperBankJson(shape(0, 0, 0, 0, {3, 2, 1, 1})));
+    TestProgramFolder folder(paperBankJson(paperBankShape(0, 0, 0, 0, {3, 2, 1, 1})));
     quorvex::store::Connection connection(quorvex::store::connectionStringFor(folder.path()));
     connection.execute(QStringLiteral("insert into sj (tid, lx, tjda) values ('1', 'a1', 'A')"));
     FixedRandom random(FixedRandom::Mode::Lowest);
@@ -308,7 +299,7 @@ void TestPaperDrawing::noCandidateGivesAnEmptyPaper() {
 void TestPaperDrawing::paletteFollowsTheDrawnRows() {
     // 40 single-choice candidates for 50 asked: 40 buttons, and the multiple choice buttons carry the
     // numbers of the multiple choice rows.
-    TestProgramFolder folder(paperBankJson(shape(40, 2, 1, 0, {50, 2, 1, 0})));
+    TestProgramFolder folder(paperBankJson(paperBankShape(40, 2, 1, 0, {50, 2, 1, 0})));
     quorvex::store::Connection connection(quorvex::store::connectionStringFor(folder.path()));
     FixedRandom random(FixedRandom::Mode::Lowest);
     PaperDrawer drawer(connection, random);

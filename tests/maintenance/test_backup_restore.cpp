@@ -15,6 +15,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "file_facts.h"
 #include "maintenance/backup_dialog.h"
 #include "maintenance/database_copy.h"
 #include "maintenance/maintenance_texts.h"
@@ -35,18 +36,12 @@ using quorvex::maintenance::kBackupMarker;
 using quorvex::maintenance::RestoreDialog;
 using quorvex::store::Connection;
 using quorvex::store::Query;
+using quorvex::testing::entriesOf;
+using quorvex::testing::fileHash;
 using quorvex::testing::ScriptedDialogs;
 using quorvex::testing::TestProgramFolder;
 
 namespace {
-
-QByteArray fileHash(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return QByteArray();
-    }
-    return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
-}
 
 int modeOf(const QString& path) {
     struct stat info {};
@@ -54,10 +49,6 @@ int modeOf(const QString& path) {
         return -1;
     }
     return static_cast<int>(info.st_mode & 07777);
-}
-
-QStringList entriesOf(const QString& folder) {
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
 }
 
 void writeFile(const QString& path, const QByteArray& bytes) {

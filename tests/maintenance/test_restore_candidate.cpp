@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "file_facts.h"
 #include "maintenance/backup_check.h"
 #include "maintenance/database_copy.h"
 #include "maintenance/maintenance_texts.h"
@@ -20,22 +21,12 @@ using quorvex::maintenance::BackupVerdict;
 using quorvex::maintenance::checkBackupFile;
 using quorvex::maintenance::CopyResult;
 using quorvex::maintenance::kBackupMarker;
+using quorvex::testing::entriesOf;
+using quorvex::testing::fileHash;
 using quorvex::testing::SmallDisk;
 using quorvex::testing::TestProgramFolder;
 
 namespace {
-
-QByteArray fileHash(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return QByteArray();
-    }
-    return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
-}
-
-QStringList entriesOf(const QString& folder) {
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
-}
 
 // Runs statements on an encrypted file as they are, without the store's check of the bank's tables.
 void alter(const QString& path, const QStringList& statements) {

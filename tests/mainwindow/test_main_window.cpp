@@ -16,6 +16,8 @@
 #include "mainwindow/main_window_texts.h"
 #include "scripted_dialogs.h"
 #include "store/connection.h"
+#include "store/query.h"
+#include "study/page_view.h"
 #include "test_program_folder.h"
 
 using quorvex::UserDialogs;
@@ -488,6 +490,56 @@ class TestMainWindow : public QObject {
         QCOMPARE(message.icon, UserDialogs::Icon::Warning);
         QVERIFY(!window.startupFailure().has_value());
         QCOMPARE(window.titleText(), QStringLiteral("Quorvex 中级职称  职业病"));
+    }
+
+    // A bank on disk whose texts break the rules of bank text (an older tool, a hand-edited file) opens:
+    // the start says so once, names the first problem, and shows the texts as text.
+    void textsBreakingTheRulesAreToldOnceAndShownAsText() {
+        Session session(quorvex::testing::sampleBankJson());
+        const QString subject = QStringLiteral("职业病<img src=\"/etc/hosts\" width=\"2000\">");
+        runStatement(session.folder, QStringLiteral("update kemu set ID='%1'").arg(subject));
+        runStatement(
+            session.folder,
+            QStringLiteral("update question set \"explain\"='解析<img src=x onerror=\"alert(1)\">'"));
+        MainWindow& window = session.create();
+        QSignalSpy opened(&window, &MainWindow::firstChapterOpened);
+        session.show();
+        QTRY_COMPARE_WITH_TIMEOUT(session.dialogs.entries.size(), 1, 15000);
+        QVERIFY(opened.size() == 1);
+        const ScriptedDialogs::Entry message = session.dialogs.entries.at(0);
+        QCOMPARE(message.icon, UserDialogs::Icon::Warning);
+        QVERIFY2(message.text.contains(QStringLiteral("不符合题库文字的安全规则")), qPrintable(message.text));
+        QVERIFY2(message.text.contains(QStringLiteral("第一处：科目名称")), qPrintable(message.text));
+        // Every explanation and the name: all of them counted, the name named first.
+        int questions = 0;
+        {
+            quorvex::store::Connection connection(quorvex::store::connectionStringFor(session.folder.path()));
+            quorvex::store::Query count(connection);
+            count.setSql(QStringLiteral("select count(*) as n from question"));
+            count.open();
+            questions = int(count.integer(QStringLiteral("n")));
+            count.close();
+            connection.close();
+        }
+        QVERIFY(questions > 1);
+        QVERIFY2(message.text.startsWith(QStringLiteral("题库中有 %1 处").arg(questions + 1)),
+                 qPrintable(message.text));
+        // The name is text in the title bar, the explanations are text on the page: no picture of them.
+        auto* title = window.findChild<QLabel*>(QStringLiteral("titleLabel"));
+        QCOMPARE(title->textFormat(), Qt::PlainText);
+        QCOMPARE(title->text(), QStringLiteral("Quorvex 中级职称  ") + subject);
+        QCOMPARE(window.pageView()
+                     ->runScript(QStringLiteral("document.querySelectorAll('div.Answer img').length"))
+                     .toInt(),
+                 0);
+        QVERIFY(window.pageView()
+                    ->runScript(QStringLiteral("document.querySelector('div.Answer').textContent"))
+                    .toString()
+                    .contains(QStringLiteral("<img src=x onerror=")));
+        // Once: another chapter brings no second message.
+        window.openChapter(window.nodeAt(3));
+        QTest::qWait(500);
+        QCOMPARE(session.dialogs.entries.size(), 1);
     }
 
     // An error in the tree build is shown; the tree stays as far as it was built.
