@@ -53,7 +53,7 @@ class ContentWalk {
         for (; !query.eof(); query.next()) {
             const QString name = query.fieldByName(query.fieldNames().value(0)).asString();
             if (!plainNameProblem(name).isEmpty()) {
-                offend(what + QStringLiteral(" %1").arg(name.left(40).toHtmlEscaped()),
+                offend(what + QStringLiteral(" %1").arg(name.left(40)),
                        QStringLiteral("名称只能是纯文字，不能含有 <、>、& 或控制字符"));
             }
         }

@@ -509,7 +509,9 @@ class TestMainWindow : public QObject {
         const ScriptedDialogs::Entry message = session.dialogs.entries.at(0);
         QCOMPARE(message.icon, UserDialogs::Icon::Warning);
         QVERIFY2(message.text.contains(QStringLiteral("不符合题库文字的安全规则")), qPrintable(message.text));
-        QVERIFY2(message.text.contains(QStringLiteral("第一处：科目名称")), qPrintable(message.text));
+        // The message is plain text: it quotes the name as written.
+        QVERIFY2(message.text.contains(QStringLiteral("第一处：科目名称 职业病<img src=\"/etc/hosts\"")),
+                 qPrintable(message.text));
         // Every explanation and the name: all of them counted, the name named first.
         int questions = 0;
         {
