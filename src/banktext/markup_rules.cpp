@@ -360,7 +360,9 @@ class MarkupScanner {
     void openElement(const QString& name, const ElementRule& rule) {
         const QString parent = open_.isEmpty() ? QString() : open_.last();
         const QStringList parentOnly = elementRules().value(parent).onlyChildren;
-        if (!rule.parents.isEmpty() ? !rule.parents.contains(parent) : !parentOnly.isEmpty()) {
+        // An element that names its parents stands only in them; any other anywhere but a table's frame.
+        const bool placed = rule.parents.isEmpty() ? parentOnly.isEmpty() : rule.parents.contains(parent);
+        if (!placed) {
             const QString where = parent.isEmpty() ? QStringLiteral("outside a table")
                                                    : QStringLiteral("inside <%1>").arg(parent);
             refuse(QStringLiteral("<%1> may not stand %2 (a table holds rows, a row holds cells)")

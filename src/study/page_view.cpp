@@ -54,8 +54,7 @@ constexpr int kDocumentProbeGapMs = 50;
 // text in the page might start on its own (a refresh, a timer, a handler the page's policy should have
 // stopped) comes without either and is refused. The time covers a busy machine's engine; no page text
 // can wait for the user's next click, as no script of a text runs at all.
-constexpr int kUserCauseMs = 3000;
-constexpr int kProgramCauseMs = 3000;
+constexpr int kNavigationCauseMs = 3000;
 
 QString loadFailurePage(const QString& path, const QString& hint) {
     return QStringLiteral(
@@ -335,9 +334,8 @@ struct PageView::Private {
 
     QList<QEventLoop*> waits;
 
-    // When the user last gave input on the page or the program last ran a script in it.
-    QElapsedTimer userInput;
-    QElapsedTimer programScript;
+    // Since the user last gave input on the page or the program last ran a script in it.
+    QElapsedTimer navigationCause;
 };
 
 PageView::PageView(QWidget* parent) : QWebEngineView(parent), d_(new Private) {
@@ -349,12 +347,11 @@ PageView::PageView(QWidget* parent) : QWebEngineView(parent), d_(new Private) {
 }
 
 void PageView::noteUserInput() {
-    d_->userInput.start();
+    d_->navigationCause.start();
 }
 
 bool PageView::navigationHasCause() const {
-    return (d_->userInput.isValid() && d_->userInput.elapsed() <= kUserCauseMs) ||
-           (d_->programScript.isValid() && d_->programScript.elapsed() <= kProgramCauseMs);
+    return d_->navigationCause.isValid() && d_->navigationCause.elapsed() <= kNavigationCauseMs;
 }
 
 void PageView::attachPage() {
@@ -684,9 +681,9 @@ void PageView::setSelectValue(const QString& id, const QString& value) {
 QVariant PageView::runScript(const QString& script) {
     flush();
     // What the program's own script starts (a click on a button, a move) is the program's doing.
-    d_->programScript.start();
+    d_->navigationCause.start();
     QVariant result = evaluate(script);
-    d_->programScript.start();
+    d_->navigationCause.start();
     return result;
 }
 
