@@ -208,11 +208,11 @@ void TestPaperDrawing::drawsTheRowsInPaperOrder() {
 
 void TestPaperDrawing::writesEveryFieldOfTheTable() {
     PaperBankShape s = paperBankShape(3, 2, 1, 1, {1, 1, 1, 1});
-    s.firstPicture = QStringLiteral("pictures/dose_response.svg");
+    s.firstPicture = QStringLiteral("pictures/dose_response.png");
     TestProgramFolder folder(paperBankJson(s));
     quorvex::store::Connection connection(quorvex::store::connectionStringFor(folder.path()));
     // A figure on a case question (a bank made by another tool may name any file).
-    connection.execute(QStringLiteral("update question set picurl='pictures/case.svg' where id=30101"));
+    connection.execute(QStringLiteral("update question set picurl='pictures/case.png' where id=30101"));
     FixedRandom random(FixedRandom::Mode::Lowest);
     PaperDrawer drawer(connection, random);
     drawer.draw(drawer.readCounts());
@@ -223,10 +223,10 @@ void TestPaperDrawing::writesEveryFieldOfTheTable() {
         return QStringList{row.tid, row.lx, row.alt, row.tg, row.tgid, row.da, row.tp, row.xx, row.tjda};
     };
     QCOMPARE(fields(paper[0]),
-             (QStringList{"1", "a1", "", "题干1001", "1001", "A", "pictures/dose_response.svg", "", ""}));
+             (QStringList{"1", "a1", "", "题干1001", "1001", "A", "pictures/dose_response.png", "", ""}));
     QCOMPARE(fields(paper[1]), (QStringList{"2", "a2", "", "题干2001", "2001", "AC", "", "", ""}));
     QCOMPARE(fields(paper[2]),
-             (QStringList{"3.1", "a3", "病例301", "题干30101", "30101", "B", "pictures/case.svg", "", ""}));
+             (QStringList{"3.1", "a3", "病例301", "题干30101", "30101", "B", "pictures/case.png", "", ""}));
     QCOMPARE(fields(paper[4]), (QStringList{"3.3", "a3", "病例301", "题干30103", "30103", "B", "", "", ""}));
     QCOMPARE(fields(paper[5]), (QStringList{"4", "a4", "备选401", "", "401", "", "", "5", ""}));
 }
