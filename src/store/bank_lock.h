@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+#include <memory>
+
+class QLockFile;
+
+namespace quorvex::store {
+
+// The lock a Quorvex process (the program or the bank tool) holds on a bank file while it uses the
+// file: a lock file "<bank file>.lock" beside it (QLockFile), so that a second process refuses to
+// touch a file another one has open. A lock left by a process that died is taken over.
+class BankLock {
+  public:
+    explicit BankLock(const QString& bankPath);
+    ~BankLock();  // unlocks
+    BankLock(const BankLock&) = delete;
+    BankLock& operator=(const BankLock&) = delete;
+
+    // Takes the lock at once or fails: false when another live process holds it (or the lock file
+    // cannot be made; error() says which).
+    bool tryLock();
+    bool isLocked() const;
+    void unlock();
+
+    // After a failed tryLock: the process id of the holder, 0 when unknown.
+    qint64 holderProcessId() const;
+    // After a failed tryLock: why, in Chinese, naming the file.
+    QString error() const;
+
+    static QString lockPathFor(const QString& bankPath);
+
+  private:
+    QString bankPath_;
+    std::unique_ptr<QLockFile> lock_;
+    qint64 holder_ = 0;
+    QString error_;
+};
+
+}  // namespace quorvex::store
