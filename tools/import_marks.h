@@ -5,12 +5,11 @@
 
 namespace quorvex::tools {
 
-// Takes a new bank with a user's marks: writes `outputPath` as a copy of `newBankPath` into which the
-// favourites and wrong-question marks of `userPath` are carried by question id, the chapter marks
-// made again from them, and the user's exam settings, last practice result and last exam paper
-// copied over. Marked questions the new bank lacks are listed. A file already at `outputPath` (the
-// user's own file, usually) is kept as `outputPath` + ".before-update". Nothing is written when
-// either bank cannot be read or the two banks are of different subjects.
+// Takes a new bank with everything a candidate made, the same update the program's 更新题库 runs
+// (bankupdate::BankUpdate): checks the new bank, prints what changes and what moves over, then writes
+// `outputPath` (the candidate's own file, usually) as the new bank with the candidate's marks, history
+// and settings merged in; a file already at `outputPath` is first kept under a dated name. Refuses a
+// file another Quorvex process holds. Messages in Chinese, like the program's.
 int importMarks(const QString& userPath, const QString& newBankPath, const QString& outputPath,
                 QTextStream& out, QTextStream& err);
 

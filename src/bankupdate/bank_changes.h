@@ -16,7 +16,7 @@ struct QuestionMention {
     QString chapterPath;  // "一级 / 二级 / 三级"
     QString stem;         // plain text, at most kMentionStemLength characters, "…" when cut
     bool favourite = false;
-    bool wrong = false;   // in the wrong-question bank
+    bool wrong = false;  // in the wrong-question bank
 };
 inline constexpr int kMentionStemLength = 40;
 
@@ -66,6 +66,12 @@ struct BankChanges {
 
     bool changesQuestions() const { return added + changed + removed + moved > 0; }
 };
+
+// "一级 / 二级 / 三级" from the names of a chapter and its parents, root first; empty names left out.
+QString chapterPath(const QStringList& namesFromRoot);
+// The start of a stem as plain text for a mention: markup dropped, entities read, white space
+// folded, cut to kMentionStemLength characters with "…".
+QString mentionStem(const QString& markup);
 
 // The report for the candidate, in Chinese plain text: what changes, what moves over, what is kept
 // aside. `detailLimit` bounds each list (chapters, answer changes, kept-aside marks); the rest is

@@ -248,6 +248,35 @@ QStringList safetyCopiesOf(const QString& databasePath) {
     return copies;
 }
 
+CopyResult copyIntoWorkFile(const QString& sourcePath, WorkFile& work, const QString& modeFrom) {
+    QString error;
+    if (!work.create(modeFrom, &error)) {
+        return CopyResult::failure(error);
+    }
+    QFile in(sourcePath);
+    if (!in.open(QIODevice::ReadOnly)) {
+        return CopyResult::failure(QStringLiteral("cannot read %1: %2").arg(sourcePath, in.errorString()));
+    }
+    QFile out(work.path());
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        return CopyResult::failure(QStringLiteral("cannot write %1: %2").arg(work.path(), out.errorString()));
+    }
+    return copyBytes(in, out, QFileInfo(work.path()).absolutePath(), nullptr);
+}
+
+CopyResult keepCopyOf(const QString& databasePath, const QString& copyPath, const QString& dataFolder) {
+    WorkFile kept(copyPath, dataFolder);
+    const CopyResult copied = copyIntoWorkFile(databasePath, kept, databasePath);
+    if (!copied.ok) {
+        return copied;
+    }
+    QString error;
+    if (!kept.commit(&error)) {
+        return CopyResult::failure(error);
+    }
+    return CopyResult::success();
+}
+
 CopyResult restoreCheckedFile(const QString& sourcePath, const BackupReport& checked,
                               const QString& databasePath) {
     if (!checked.sound()) {
@@ -286,23 +315,10 @@ CopyResult restoreCheckedFile(const QString& sourcePath, const BackupReport& che
     // 2. The file about to be replaced stays beside it under a name of its own. No engine lock is held
     // between actions (each connection works and returns), so the file alone is the whole database.
     if (QFileInfo::exists(databasePath)) {
-        const QString safetyCopy = safetyCopyPathFor(databasePath, QDateTime::currentDateTime());
-        WorkFile kept(safetyCopy, dataFolder);
-        if (!kept.create(databasePath, &error)) {
-            return CopyResult::failure(error);
-        }
-        QFile in(databasePath);
-        QFile out(kept.path());
-        if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-            return CopyResult::failure(QStringLiteral("cannot keep a copy of %1").arg(databasePath));
-        }
-        const CopyResult copied = copyBytes(in, out, dataFolder, nullptr);
-        if (!copied.ok) {
-            return copied;
-        }
-        out.close();
-        if (!kept.commit(&error)) {
-            return CopyResult::failure(error);
+        const CopyResult kept = keepCopyOf(
+            databasePath, safetyCopyPathFor(databasePath, QDateTime::currentDateTime()), dataFolder);
+        if (!kept.ok) {
+            return kept;
         }
     }
 

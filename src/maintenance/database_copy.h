@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "maintenance/backup_check.h"
+#include "maintenance/work_file.h"
 
 namespace quorvex::maintenance {
 
@@ -44,6 +45,13 @@ QString safetyCopyPathFor(const QString& databasePath, const QDateTime& when);
 QStringList safetyCopiesOf(const QString& databasePath);
 // How many dated safety copies a restore leaves: those of the latest restores.
 constexpr int kSafetyCopiesKept = 3;
+
+// Copies the bytes of `sourcePath` into `work` (created here with the mode of `modeFrom`) and syncs
+// them; the caller commits or drops the work file. A full disk is told as diskFull.
+CopyResult copyIntoWorkFile(const QString& sourcePath, WorkFile& work, const QString& modeFrom);
+// Keeps a copy of the database file under `copyPath`, written through a work file and renamed into
+// place whole, so that no half copy ever carries the name.
+CopyResult keepCopyOf(const QString& databasePath, const QString& copyPath, const QString& dataFolder);
 
 // Replaces the bank at `databasePath` by the file `sourcePath`, which `checked` (the report of
 // checkBackupFile on it) found sound:

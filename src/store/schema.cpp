@@ -42,34 +42,72 @@ const char* const kSchema[] = {
     "CREATE INDEX sj_tid ON sj (tid)",
 };
 
+UsedTable bankTable(const char* name, std::initializer_list<const char*> columns,
+                    std::initializer_list<const char*> candidateColumns = {}) {
+    UsedTable table;
+    table.name = QString::fromLatin1(name);
+    for (const char* column : columns) {
+        table.columns.append(QString::fromLatin1(column));
+    }
+    for (const char* column : candidateColumns) {
+        table.candidateColumns.append(QString::fromLatin1(column));
+    }
+    return table;
+}
+
+UsedTable candidateTable(const char* name, std::initializer_list<const char*> columns, bool madeOnFirstUse) {
+    UsedTable table = bankTable(name, columns);
+    table.madeOnFirstUse = madeOnFirstUse;
+    table.keeper = Keeper::Candidate;
+    return table;
+}
+
 }  // namespace
 
 const QVector<UsedTable>& usedTables() {
     static const QVector<UsedTable> tables{
-        {QStringLiteral("kemu"), {"ID", "mz"}},
-        {QStringLiteral("geshu"), {"kemugeshu"}},
-        {QStringLiteral("tree"), {"id", "nodename", "parentid", "code", "scbt", "ct"}},
-        {QStringLiteral("readtext"), {"id", "treeid", "qtypeid", "content", "opnum", "itemnum"}},
-        {QStringLiteral("qtype"), {"id", "code", "title"}},
-        {QStringLiteral("question"),
-         {"id", "readtextid", "content", "answer", "explain", "picurl", "itemnum", "lx", "scbt", "ct",
-          "ct1"}},
-        {QStringLiteral("opinion"), {"id", "questionid", "code", "content"}},
-        {QStringLiteral("sj"), {"tid", "lx", "alt", "tg", "tgid", "da", "tp", "xx", "tjda"}},
-        {QStringLiteral("ts"), {"txs", "fg"}},
-        {QStringLiteral("fenshu"), {"tx", "sts", "dd"}},
-        {QStringLiteral("history_page"),
-         {"id", "graded_at", "chapter_id", "chapter_name", "view", "questions", "correct"},
-         true},
-        {QStringLiteral("history_page_type"), {"page_id", "title", "questions", "correct"}, true},
-        {QStringLiteral("history_exam"),
-         {"id", "started_at", "handed_in_at", "minutes_used", "set_a1", "set_a2", "set_a3", "set_a4",
-          "a1_questions", "a1_correct", "a2_questions", "a2_correct", "a3_questions", "a3_correct",
-          "a4_questions", "a4_correct", "total_questions", "total_score"},
-         true},
-        {QStringLiteral("history_wrong_bank"), {"id", "taken_at", "size"}, true},
+        bankTable("kemu", {"ID", "mz"}),
+        bankTable("geshu", {"kemugeshu"}),
+        // The chapter marks are made again from the question marks after an update.
+        bankTable("tree", {"id", "nodename", "parentid", "code", "scbt", "ct"}, {"scbt", "ct"}),
+        bankTable("readtext", {"id", "treeid", "qtypeid", "content", "opnum", "itemnum"}),
+        bankTable("qtype", {"id", "code", "title"}),
+        bankTable("question",
+                  {"id", "readtextid", "content", "answer", "explain", "picurl", "itemnum", "lx", "scbt",
+                   "ct", "ct1"},
+                  {"scbt", "ct", "ct1", "lx"}),
+        bankTable("opinion", {"id", "questionid", "code", "content"}),
+        // The exam room's last paper, its settings and the last practice result.
+        candidateTable("sj", {"tid", "lx", "alt", "tg", "tgid", "da", "tp", "xx", "tjda"}, false),
+        candidateTable("ts", {"txs", "fg"}, false),
+        candidateTable("fenshu", {"tx", "sts", "dd"}, false),
+        candidateTable("history_page",
+                       {"id", "graded_at", "chapter_id", "chapter_name", "view", "questions", "correct"},
+                       true),
+        candidateTable("history_page_type", {"page_id", "title", "questions", "correct"}, true),
+        candidateTable("history_exam",
+                       {"id", "started_at", "handed_in_at", "minutes_used", "set_a1", "set_a2", "set_a3",
+                        "set_a4", "a1_questions", "a1_correct", "a2_questions", "a2_correct", "a3_questions",
+                        "a3_correct", "a4_questions", "a4_correct", "total_questions", "total_score"},
+                       true),
+        candidateTable("history_wrong_bank", {"id", "taken_at", "size"}, true),
+        // Marks on questions a bank update found no longer in the bank, and answers it saw changed.
+        candidateTable("kept_aside_mark",
+                       {"question_id", "favourite", "wrong", "chapter", "stem", "answer", "kept_at"}, true),
+        candidateTable("changed_answer",
+                       {"question_id", "old_answer", "new_answer", "favourite", "wrong", "changed_at"}, true),
     };
     return tables;
+}
+
+QStringList candidateTableNames() {
+    QStringList names;
+    for (const UsedTable& table : usedTables()) {
+        if (table.keeper == Keeper::Candidate) {
+            names.append(table.name);
+        }
+    }
+    return names;
 }
 
 QStringList bankTableNames() {

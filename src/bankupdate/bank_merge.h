@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace quorvex::store {
+class Connection;
+}
+
+namespace quorvex::bankupdate {
+
+// What a merge moved into the new bank.
+struct MergeCounts {
+    int favourites = 0;      // favourite marks on questions the new bank has
+    int wrongQuestions = 0;  // wrong-question bank entries on questions the new bank has
+    int keptAside = 0;       // marked questions the new bank lacks, now in kept_aside_mark
+    int broughtBack = 0;     // marks kept aside by an earlier update whose question is back
+    int changedAnswers = 0;  // questions whose answer the new bank changes, noted in changed_answer
+};
+
+// Tables of `candidate` that the program does not know (not in store::usedTables()): a bank update
+// refuses to drop what it cannot carry.
+QStringList unknownTables(store::Connection& candidate);
+
+// True for the tables the merge itself adds to or takes from (kept_aside_mark, changed_answer); every
+// other candidate table comes out of a merge with the candidate's rows exactly.
+bool isWrittenByMerge(const QString& table);
+
+// Makes the tables a bank update writes (kept_aside_mark, changed_answer) when missing.
+void ensureUpdateTables(store::Connection& connection);
+
+// Merges the candidate's data from the bank file `candidatePath` into `work`, a copy of the new bank,
+// in one transaction:
+// - every table of store::candidateTableNames() is replaced by the candidate's rows (the columns both
+//   have), made first when the new bank lacks it;
+// - the candidate columns of the bank tables (question marks, chapter marks) are carried by id;
+// - marks on questions the new bank lacks go to kept_aside_mark, with their chapter and stem; marks
+//   kept aside earlier whose question the new bank has again come back;
+// - a question whose answer changes is noted in changed_answer with both answers;
+// - the chapter marks are made again from the question marks.
+// Throws StoreError; the transaction is rolled back and `work` is as it was copied.
+MergeCounts mergeCandidateData(store::Connection& work, const QString& candidatePath);
+
+}  // namespace quorvex::bankupdate
