@@ -34,11 +34,15 @@ UpdateProgress partOf(const UpdateProgress& progress, int from, int share) {
     };
 }
 
-QString subjectOf(Connection& connection) {
+// The subject's name and code (kemu.ID, kemu.mz); two banks are of one subject when their codes are.
+std::pair<QString, QString> subjectOf(Connection& connection) {
     Query kemu(connection);
     kemu.setSql(QStringLiteral("select * from kemu"));
     kemu.open();
-    return kemu.isEmpty() ? QString() : kemu.text(QStringLiteral("ID"));
+    if (kemu.isEmpty()) {
+        return {};
+    }
+    return {kemu.text(QStringLiteral("ID")), kemu.text(QStringLiteral("mz"))};
 }
 
 // Rows of every candidate table of a file, by table (a table the file lacks counts none).
@@ -106,7 +110,7 @@ bool BankUpdate::prepare(const UpdateProgress& progress) {
     failure_ = UpdateFailure::None;
     detail_.clear();
 
-    QString subject;
+    std::pair<QString, QString> subject;
     try {
         QStringList unknown;
         onFile(userPath_, [&](Connection& user) {
@@ -136,9 +140,10 @@ bool BankUpdate::prepare(const UpdateProgress& progress) {
     if (!report.sound()) {
         return fail(UpdateFailure::NewBankRefused, maintenance::refusalReason(report));
     }
-    if (report.subjectName != subject) {
+    if (report.subjectCode != subject.second) {
         return fail(UpdateFailure::OtherSubject,
-                    QStringLiteral("新题库：%1；您的题库：%2").arg(report.subjectName, subject));
+                    QStringLiteral("新题库：%1（%2）；您的题库：%3（%4）")
+                        .arg(report.subjectName, report.subjectCode, subject.first, subject.second));
     }
 
     if (progress) {

@@ -1,8 +1,11 @@
-// Taking a new bank with a user's marks: what is carried by question id, what the user is told about
-// questions the new bank lacks, and that a refused import leaves the user's file as it was.
+// The bank tool's import-marks: the program's own bank update from the command line. What it prints,
+// that the history comes along, that every run keeps its own dated copy, and that it refuses a file
+// another process holds and leaves the candidate's file as it was on any refusal. (What the merge
+// carries case by case is tested with the update itself.)
 
 #include "bank_file.h"
 #include "bank_tool.h"
+#include "store/bank_lock.h"
 #include "store/connection.h"
 #include "store/query.h"
 #include "test_program_folder.h"
@@ -79,7 +82,13 @@ class TestImportMarks : public QObject {
              QStringLiteral("update question set ct='1' where id in (%1,%2)").arg(id(wrong), id(both)),
              QStringLiteral("delete from ts"), QStringLiteral("insert into ts (txs, fg) values ('30', '1')"),
              QStringLiteral("delete from fenshu"),
-             QStringLiteral("insert into fenshu (tx, sts, dd) values ('A1型题', '2', '1')")});
+             QStringLiteral("insert into fenshu (tx, sts, dd) values ('A1型题', '2', '1')"),
+             QStringLiteral(
+                 "CREATE TABLE history_page (id INTEGER PRIMARY KEY, graded_at TEXT NOT NULL, chapter_id "
+                 "INTEGER, chapter_name TEXT, view TEXT, questions INTEGER NOT NULL, correct INTEGER "
+                 "NOT NULL)"),
+             QStringLiteral(
+                 "insert into history_page values (1, '2026-12-01 08:00:00', 3, '第一章', '习题集', 3, 2)")});
         // The new bank: a question is gone and another one reworded.
         execute(fresh.databasePath(),
                 {QStringLiteral("delete from question where id=") + id(dropped),
@@ -89,12 +98,12 @@ class TestImportMarks : public QObject {
         const ToolRun run = runTool({QStringLiteral("import-marks"), user.databasePath(),
                                      fresh.databasePath(), QStringLiteral("-o"), user.databasePath()});
         QVERIFY2(run.exitCode == tools::kExitOk, qPrintable(run.err));
-        QVERIFY2(run.out.contains(QStringLiteral("imported 2 favourites and 2 wrong-question marks")),
-                 qPrintable(run.out));
-        QVERIFY2(
-            run.out.contains(
-                QStringLiteral("1 marked questions are not in the new bank (question ids %1)").arg(dropped)),
-            qPrintable(run.out));
+        // In Chinese, what moved and the question kept aside named by where it was and its words.
+        for (const QString& said : {QStringLiteral("已保留收藏 2 道题、错题库 2 道题、1 次练习"),
+                                    QStringLiteral("删除 1 道"), QStringLiteral("第 %1 号题：").arg(dropped),
+                                    QStringLiteral("基础知识 / 第一篇 职业卫生概论")}) {
+            QVERIFY2(run.out.contains(said), qPrintable(run.out));
+        }
 
         const QString output = user.databasePath();
         QCOMPARE(values(output, QStringLiteral("select content from question where id=") + id(favourite)),
@@ -116,21 +125,39 @@ class TestImportMarks : public QObject {
         QCOMPARE(values(output, QStringLiteral("select * from fenshu")),
                  QStringList{QStringLiteral("A1型题|2|1")});
 
-        // The user's old file is kept whole beside it, and nothing else is left over.
-        QCOMPARE(readFile(output + QStringLiteral(".before-update")), userBefore);
-        QCOMPARE(QDir(QFileInfo(output).absolutePath()).entryList(QDir::Files | QDir::Hidden),
-                 (QStringList{QStringLiteral("med.mdb"), QStringLiteral("med.mdb.before-update")}));
+        // The history comes along (it was dropped once).
+        QCOMPARE(values(output, QStringLiteral("select chapter_id, questions, correct from history_page")),
+                 QStringList{QStringLiteral("3|3|2")});
+
+        // The user's old file is kept whole beside it under a dated name, and nothing else is left over;
+        // a second run keeps a second copy and leaves the first as it was.
+        const auto copies = [&output] {
+            return QDir(QFileInfo(output).absolutePath())
+                .entryList({QStringLiteral("med.mdb.before-update-*")}, QDir::Files | QDir::Hidden,
+                           QDir::Name);
+        };
+        QCOMPARE(copies().size(), 1);
+        const QString firstCopy = QFileInfo(output).absolutePath() + QLatin1Char('/') + copies().at(0);
+        QCOMPARE(readFile(firstCopy), userBefore);
+        QCOMPARE(QDir(QFileInfo(output).absolutePath()).entryList(QDir::Files | QDir::Hidden).size(), 2);
+        const ToolRun again = runTool(
+            {QStringLiteral("import-marks"), output, fresh.databasePath(), QStringLiteral("-o"), output});
+        QVERIFY2(again.exitCode == tools::kExitOk, qPrintable(again.err));
+        QCOMPARE(copies().size(), 2);
+        QCOMPARE(readFile(firstCopy), userBefore);
     }
 
     void refusedImportsLeaveTheUsersFile_data() {
         QTest::addColumn<QString>("spoil");  // "user", "new" or "subject"
         QTest::addColumn<QString>("expectedError");
         QTest::newRow("user file is not a bank") << "user"
-                                                 << "cannot open";
+                                                 << "无法读取您现在的数据文件";
         QTest::newRow("new file is not a bank") << "new"
-                                                << "cannot open";
+                                                << "这个文件不能用作新题库";
         QTest::newRow("banks of different subjects") << "subject"
-                                                     << "question ids do not match across subjects";
+                                                     << "不是同一个科目";
+        QTest::newRow("user file held by another program") << "locked"
+                                                           << "正被另一个 Quorvex 程序使用";
     }
     void refusedImportsLeaveTheUsersFile() {
         QFETCH(QString, spoil);
@@ -151,19 +178,25 @@ class TestImportMarks : public QObject {
             userPath = plain;
         } else if (spoil == QLatin1String("new")) {
             newPath = plain;
-        } else {
+        } else if (spoil == QLatin1String("subject")) {
             execute(newPath, {QStringLiteral("update kemu set mz='other'")});
         }
         const QString output = user.databasePath();
         const QByteArray before = readFile(output);
+        // Stands for the program holding the file (two processes are tested with the lock itself).
+        store::BankLock program(output);
+        if (spoil == QLatin1String("locked")) {
+            QVERIFY(program.tryLock());
+        }
 
         const ToolRun run =
             runTool({QStringLiteral("import-marks"), userPath, newPath, QStringLiteral("-o"), output});
         QCOMPARE(run.exitCode, static_cast<int>(tools::kExitFailed));
         QVERIFY2(run.err.contains(expectedError), qPrintable(run.err));
         QCOMPARE(readFile(output), before);
-        QCOMPARE(QDir(QFileInfo(output).absolutePath()).entryList(QDir::Files | QDir::Hidden),
-                 QStringList{QStringLiteral("med.mdb")});
+        const QStringList left = QDir(QFileInfo(output).absolutePath()).entryList(QDir::Files | QDir::Hidden);
+        QCOMPARE(left.filter(QStringLiteral("before-update")), QStringList());
+        QCOMPARE(left.filter(QStringLiteral("tmp")), QStringList());
     }
 
     void commandLine_data() {

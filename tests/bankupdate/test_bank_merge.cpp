@@ -321,7 +321,7 @@ class TestBankMerge : public QObject {
             QVERIFY(file.open(QIODevice::WriteOnly));
             file.write("not a bank, just text");
         } else if (spoil == QLatin1String("subject")) {
-            execute(files.bankPath(), {QStringLiteral("update kemu set ID='内科学'")});
+            execute(files.bankPath(), {QStringLiteral("update kemu set ID='内科学', mz='nkx'")});
         } else if (spoil == QLatin1String("markup")) {
             execute(
                 files.bankPath(),

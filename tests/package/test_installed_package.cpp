@@ -522,7 +522,10 @@ class TestInstalledPackage : public QObject {
                      &out) == 0,
                  qPrintable(out));
         QCOMPARE(userFlag(favouriteId_), QStringLiteral("1"));
-        QVERIFY(QFileInfo::exists(user + QStringLiteral(".before-update")));
+        QCOMPARE(QDir(QFileInfo(user).absolutePath())
+                     .entryList({QStringLiteral("med.mdb.before-update-*")}, QDir::Files)
+                     .size(),
+                 1);
         // The user's file is now the new bank: an encrypted bank starts with its own random salt.
         QCOMPARE(readAll(user).left(16), readAll(installed).left(16));
     }
