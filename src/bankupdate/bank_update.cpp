@@ -113,11 +113,12 @@ bool BankUpdate::prepare(const UpdateProgress& progress) {
     std::pair<QString, QString> subject;
     try {
         QStringList unknown;
-        onFile(userPath_, [&](Connection& user) {
-            store::verifySchema(user);
-            subject = subjectOf(user);
-            unknown = unknownTables(user);
-        });
+        // The candidate's file stays open (the program has it open anyway): opening a keyed file costs
+        // a key derivation.
+        Connection user(store::connectionStringForFile(userPath_));
+        store::verifySchema(user);
+        subject = subjectOf(user);
+        unknown = unknownTables(user);
         if (!unknown.isEmpty()) {
             return fail(UpdateFailure::UnknownTable, unknown.join(QStringLiteral("、")));
         }
@@ -150,9 +151,8 @@ bool BankUpdate::prepare(const UpdateProgress& progress) {
         progress(85, QStringLiteral("正在比较新旧题库…"));
     }
     try {
-        changes_ = onFile(userPath_, [&](Connection& user) {
-            return onFile(newBankPath_, [&](Connection& bank) { return compareBanks(user, bank); });
-        });
+        Connection user(store::connectionStringForFile(userPath_));
+        changes_ = onFile(newBankPath_, [&](Connection& bank) { return compareBanks(user, bank); });
     } catch (const store::StoreError& error) {
         return fail(UpdateFailure::NewBankRefused, error.message());
     }
@@ -210,20 +210,35 @@ bool BankUpdate::apply(const UpdateProgress& progress) {
     if (progress) {
         progress(35, QStringLiteral("正在转入您的收藏、错题和学习记录…"));
     }
-    QHash<QString, qint64> expectedRows;
+    // The merged file must hold every row of the candidate's tables. Its engine handle stays open for
+    // the check below and is let go before the rename.
+    const auto releaseWork = [&work] { Connection::releaseFile(work.path()); };
     try {
-        expectedRows = onFile(userPath_, [](Connection& user) { return candidateRows(user); });
-        onFile(work.path(), [&](Connection& merged) { mergeCandidateData(merged, userPath_); });
+        Connection user(store::connectionStringForFile(userPath_));
+        const QHash<QString, qint64> expectedRows = candidateRows(user);
+        Connection merged(store::connectionStringForFile(work.path()));
+        mergeCandidateData(merged, userPath_);
+        const QHash<QString, qint64> mergedRows = candidateRows(merged);
+        for (auto it = expectedRows.cbegin(); it != expectedRows.cend(); ++it) {
+            if (!isWrittenByMerge(it.key()) && mergedRows.value(it.key(), -1) != it.value()) {
+                releaseWork();
+                return fail(UpdateFailure::ResultRefused, QStringLiteral("%1：%2 行，应为 %3 行")
+                                                              .arg(it.key())
+                                                              .arg(mergedRows.value(it.key()))
+                                                              .arg(it.value()));
+            }
+        }
     } catch (const store::StoreError& error) {
+        releaseWork();
         return fail(isDiskFull(error) ? UpdateFailure::DiskFull : UpdateFailure::WriteFailed,
                     error.message());
     }
     if (stopRequested()) {
+        releaseWork();
         return false;
     }
 
-    // 3. The result is checked like any bank file that reaches the program, and must hold every row of
-    // the candidate's tables.
+    // 3. The result is checked like any bank file that reaches the program.
     maintenance::BackupCheck check(work.path(), true);
     const UpdateProgress checkProgress = partOf(progress, 50, 45);
     const maintenance::BackupReport report = check.run([&](int percent, const QString&) {
@@ -232,28 +247,12 @@ bool BankUpdate::apply(const UpdateProgress& progress) {
         }
         checkProgress(percent, QStringLiteral("正在检查更新后的题库…"));
     });
+    releaseWork();
     if (cancelled_ || report.verdict == maintenance::BackupVerdict::Cancelled) {
         return fail(UpdateFailure::Cancelled, QString());
     }
     if (!report.sound()) {
         return fail(UpdateFailure::ResultRefused, maintenance::refusalReason(report));
-    }
-    try {
-        const QHash<QString, qint64> mergedRows =
-            onFile(work.path(), [](Connection& merged) { return candidateRows(merged); });
-        for (auto it = expectedRows.cbegin(); it != expectedRows.cend(); ++it) {
-            if (isWrittenByMerge(it.key())) {
-                continue;
-            }
-            if (mergedRows.value(it.key(), -1) != it.value()) {
-                return fail(UpdateFailure::ResultRefused, QStringLiteral("%1：%2 行，应为 %3 行")
-                                                              .arg(it.key())
-                                                              .arg(mergedRows.value(it.key()))
-                                                              .arg(it.value()));
-            }
-        }
-    } catch (const store::StoreError& error) {
-        return fail(UpdateFailure::ResultRefused, error.message());
     }
     // The last moment a cancel is taken: after it the swap is one rename.
     if (stopRequested()) {
