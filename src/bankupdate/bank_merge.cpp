@@ -214,10 +214,14 @@ void ensureUpdateTables(Connection& connection) {
     }
 }
 
+void ensureFirstUseTables(Connection& connection) {
+    stats::ensureHistoryTables(connection);
+    ensureUpdateTables(connection);
+}
+
 MergeCounts mergeCandidateData(Connection& work, const QString& candidatePath) {
     // The tables the merge writes exist before the candidate's file is attached.
-    stats::ensureHistoryTables(work);
-    ensureUpdateTables(work);
+    ensureFirstUseTables(work);
     work.execute(QStringLiteral("ATTACH DATABASE ? AS cand KEY ?"),
                  {candidatePath, store::kDatabasePassword});
     MergeCounts counts;

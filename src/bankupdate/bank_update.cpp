@@ -71,15 +71,15 @@ bool isDiskFull(const store::StoreError& error) {
     return error.engineCode() == SQLITE_FULL;
 }
 
-// Runs `work` on a connection to `path` that is closed and forgotten afterwards, so that no handle
-// of a file about to be renamed or removed stays open.
+// Runs `work` on a connection of its own to `path`, closed afterwards. The update runs on a worker
+// thread: it never uses the handles the windows share.
 template <typename Work>
 auto onFile(const QString& path, Work work) {
     struct Release {
         QString path;
         ~Release() { Connection::releaseFile(path); }
     } release{path};
-    Connection connection(store::connectionStringForFile(path));
+    Connection connection(store::connectionStringForFile(path), Connection::Sharing::Private);
     return work(connection);
 }
 
@@ -113,12 +113,10 @@ bool BankUpdate::prepare(const UpdateProgress& progress) {
     std::pair<QString, QString> subject;
     try {
         QStringList unknown;
-        // The candidate's file stays open (the program has it open anyway): opening a keyed file costs
-        // a key derivation.
-        Connection user(store::connectionStringForFile(userPath_));
-        store::verifySchema(user);
-        subject = subjectOf(user);
-        unknown = unknownTables(user);
+        onFile(userPath_, [&](Connection& user) {
+            subject = subjectOf(user);
+            unknown = unknownTables(user);
+        });
         if (!unknown.isEmpty()) {
             return fail(UpdateFailure::UnknownTable, unknown.join(QStringLiteral("、")));
         }
@@ -151,8 +149,9 @@ bool BankUpdate::prepare(const UpdateProgress& progress) {
         progress(85, QStringLiteral("正在比较新旧题库…"));
     }
     try {
-        Connection user(store::connectionStringForFile(userPath_));
-        changes_ = onFile(newBankPath_, [&](Connection& bank) { return compareBanks(user, bank); });
+        changes_ = onFile(userPath_, [&](Connection& user) {
+            return onFile(newBankPath_, [&](Connection& bank) { return compareBanks(user, bank); });
+        });
     } catch (const store::StoreError& error) {
         return fail(UpdateFailure::NewBankRefused, error.message());
     }
@@ -210,18 +209,15 @@ bool BankUpdate::apply(const UpdateProgress& progress) {
     if (progress) {
         progress(35, QStringLiteral("正在转入您的收藏、错题和学习记录…"));
     }
-    // The merged file must hold every row of the candidate's tables. Its engine handle stays open for
-    // the check below and is let go before the rename.
-    const auto releaseWork = [&work] { Connection::releaseFile(work.path()); };
+    // The merged file must hold every row of the candidate's tables.
     try {
-        Connection user(store::connectionStringForFile(userPath_));
-        const QHash<QString, qint64> expectedRows = candidateRows(user);
-        Connection merged(store::connectionStringForFile(work.path()));
+        const QHash<QString, qint64> expectedRows =
+            onFile(userPath_, [](Connection& user) { return candidateRows(user); });
+        Connection merged(store::connectionStringForFile(work.path()), Connection::Sharing::Private);
         mergeCandidateData(merged, userPath_);
         const QHash<QString, qint64> mergedRows = candidateRows(merged);
         for (auto it = expectedRows.cbegin(); it != expectedRows.cend(); ++it) {
             if (!isWrittenByMerge(it.key()) && mergedRows.value(it.key(), -1) != it.value()) {
-                releaseWork();
                 return fail(UpdateFailure::ResultRefused, QStringLiteral("%1：%2 行，应为 %3 行")
                                                               .arg(it.key())
                                                               .arg(mergedRows.value(it.key()))
@@ -229,12 +225,10 @@ bool BankUpdate::apply(const UpdateProgress& progress) {
             }
         }
     } catch (const store::StoreError& error) {
-        releaseWork();
         return fail(isDiskFull(error) ? UpdateFailure::DiskFull : UpdateFailure::WriteFailed,
                     error.message());
     }
     if (stopRequested()) {
-        releaseWork();
         return false;
     }
 
@@ -247,7 +241,6 @@ bool BankUpdate::apply(const UpdateProgress& progress) {
         }
         checkProgress(percent, QStringLiteral("正在检查更新后的题库…"));
     });
-    releaseWork();
     if (cancelled_ || report.verdict == maintenance::BackupVerdict::Cancelled) {
         return fail(UpdateFailure::Cancelled, QString());
     }

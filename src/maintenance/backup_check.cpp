@@ -289,7 +289,9 @@ class BackupCheck::Steps {
     // names: they lie in the program folder, not in the file).
     bool content() {
         try {
-            store::Connection connection(store::connectionStringForFile(check_.path_));
+            // The check runs on a worker thread: a handle of its own, not the windows' shared one.
+            store::Connection connection(store::connectionStringForFile(check_.path_),
+                                         store::Connection::Sharing::Private);
             const banktext::BankContentReport content =
                 banktext::checkBankContent(connection, QString(), banktext::PictureCheck::Name);
             connection.close();

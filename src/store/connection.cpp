@@ -146,7 +146,7 @@ QString connectionStringForFile(const QString& databasePath) {
 
 Connection::Connection() = default;
 
-Connection::Connection(const QString& connectionString) {
+Connection::Connection(const QString& connectionString, Sharing sharing) : sharing_(sharing) {
     setConnectionString(connectionString);
 }
 
@@ -219,6 +219,22 @@ void Connection::open() {
     // Reuse the kept handle only while the path still names the very file it has open.
     const FileNames names = namesOf(databasePath_);
     const std::optional<FileIdentity> identity = fileIdentityOf(databasePath_);
+    if (sharing_ == Sharing::Private) {
+        if (!ownHandle_ || !identity || ownHandle_->identity() != identity) {
+            ownHandle_.reset();
+            ownHandle_ = SharedHandle::open(databasePath_, password_, false);
+            handle_ = ownHandle_;
+            try {
+                verifySchema(*this);
+            } catch (const StoreError& error) {
+                handle_.reset();
+                ownHandle_.reset();
+                throw StoreError(context, error);
+            }
+        }
+        handle_ = ownHandle_;
+        return;
+    }
     if (identity) {
         for (const RegistryEntry& entry : registry()) {
             if (sameFile(entry, names) && entry.password == password_ &&

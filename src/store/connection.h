@@ -32,8 +32,13 @@ QString connectionStringForFile(const QString& databasePath);
 // file replaced on disk (a restore renames another file over it) is really reopened on the next open.
 class Connection {
   public:
+    // Shared: the process's kept handle of the file (the windows, on the user-interface thread).
+    // Private: a handle of its own, kept while the connection lives and closed with it, never handed
+    // to another connection nor released by releaseFile; for work on another thread.
+    enum class Sharing { Shared, Private };
+
     Connection();
-    explicit Connection(const QString& connectionString);
+    explicit Connection(const QString& connectionString, Sharing sharing = Sharing::Shared);
     ~Connection();
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
@@ -80,7 +85,9 @@ class Connection {
     QString databasePath_;
     QString password_;
     std::shared_ptr<SharedHandle> handle_;
-    bool transactionOpen_ = false;  // begun through this connection, rolled back by close()
+    Sharing sharing_ = Sharing::Shared;
+    std::shared_ptr<SharedHandle> ownHandle_;  // Private: survives close(), so that a reopen costs nothing
+    bool transactionOpen_ = false;             // begun through this connection, rolled back by close()
 };
 
 }  // namespace quorvex::store

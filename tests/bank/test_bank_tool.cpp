@@ -4,6 +4,7 @@
 #include "bank_file.h"
 #include "bank_stats.h"
 #include "bank_tool.h"
+#include "bankupdate/bank_merge.h"
 #include "source_json.h"
 #include "source_reader.h"
 #include "stats/history_recorder.h"
@@ -663,7 +664,7 @@ void TestBankTool::usedTablesAreWhatTheProgramMakes() {
     const auto columnsOf = [&](bool withHistory) {
         store::Connection connection(tools::connectionStringForFile(db));
         if (withHistory) {
-            stats::ensureHistoryTables(connection);
+            bankupdate::ensureFirstUseTables(connection);
         }
         QMap<QString, QStringList> made;
         store::Query tables(connection);

@@ -5,7 +5,6 @@
 #include "bankupdate/bank_merge.h"
 #include "bankupdate/bank_update.h"
 #include "small_disk.h"
-#include "stats/history_schema.h"
 #include "store/connection.h"
 #include "store/query.h"
 #include "store/schema.h"
@@ -13,7 +12,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -60,8 +58,7 @@ QStringList filesBeside(const QString& path) {
 
 void makeEveryCandidateTable(const QString& path) {
     store::Connection connection(tools::connectionStringForFile(path));
-    stats::ensureHistoryTables(connection);
-    bankupdate::ensureUpdateTables(connection);
+    bankupdate::ensureFirstUseTables(connection);
     connection.close();
 }
 
@@ -234,24 +231,6 @@ class TestBankMerge : public QObject {
         // Each update kept the file it replaced, under a name of its own.
         const QStringList copies = filesBeside(files.userPath()).filter(QStringLiteral(".before-update-"));
         QCOMPARE(copies.size(), 2);
-    }
-
-    // The one list of tables is what the program makes: a table made but not listed would be lost by
-    // an update, one listed but not made is checked for nothing.
-    void theListOfTablesIsTheTablesMade() {
-        testing::TestProgramFolder folder(testing::smallBankJson());
-        makeEveryCandidateTable(folder.databasePath());
-        QSet<QString> made;
-        for (const QString& name :
-             values(folder.databasePath(),
-                    QStringLiteral("select name from sqlite_master where type='table'"))) {
-            made.insert(name);
-        }
-        QSet<QString> listed;
-        for (const store::UsedTable& table : store::usedTables()) {
-            listed.insert(table.name);
-        }
-        QCOMPARE(made, listed);
     }
 
     // Every row of every candidate table, every column the program names, is in the updated file.
