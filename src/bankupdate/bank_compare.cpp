@@ -3,13 +3,18 @@
 #include "stats/history_schema.h"
 #include "store/connection.h"
 #include "store/query.h"
+#include "store/row_reader.h"
 #include "store/schema.h"
+#include "store/store_error.h"
+
+#include <sqlcipher/sqlite3.h>
 
 #include <QCryptographicHash>
 #include <QHash>
 #include <QMap>
 #include <QSet>
 #include <algorithm>
+#include <functional>
 
 namespace quorvex::bankupdate {
 
@@ -74,48 +79,51 @@ QHash<qint64, TreeNode> readTree(Connection& connection, QVector<qint64>* order)
     return tree;
 }
 
+// Reads a whole bank row by row: the rows of a bank of tens of thousands of questions are not held.
+void eachRow(Connection& connection, const char* sql, const std::function<void(sqlite3_stmt*)>& row) {
+    QString error;
+    if (!store::forEachRow(connection.engineHandle(), sql, row, &error)) {
+        throw store::StoreError(QStringLiteral("Cannot compare the banks"), error);
+    }
+}
+
 BankFacts readBank(Connection& connection) {
     BankFacts facts;
     facts.tree = readTree(connection, &facts.treeOrder);
 
-    QHash<qint64, QString> options;
-    {
-        Query rows(connection);
-        rows.setSql(
-            QStringLiteral("select questionid, code, content from opinion order by questionid, rowid"));
-        rows.open();
-        for (rows.first(); !rows.eof(); rows.next()) {
-            QString& text = options[rows.integer(QStringLiteral("questionid"))];
-            text += rows.text(QStringLiteral("code")) + QChar(0x1f) + rows.text(QStringLiteral("content")) +
-                    QChar(0x1e);
-        }
-    }
+    QHash<qint64, QByteArray> options;
+    eachRow(connection, "select questionid, code, content from opinion order by questionid, rowid",
+            [&](sqlite3_stmt* row) {
+                QByteArray& text = options[sqlite3_column_int64(row, 0)];
+                text.append(reinterpret_cast<const char*>(sqlite3_column_text(row, 1)),
+                            sqlite3_column_bytes(row, 1));
+                text.append('\x1f');
+                text.append(reinterpret_cast<const char*>(sqlite3_column_text(row, 2)),
+                            sqlite3_column_bytes(row, 2));
+                text.append('\x1e');
+            });
 
-    Query rows(connection);
-    rows.setSql(QStringLiteral(
-        "select q.id as id, q.content as content, q.answer as answer, q.scbt as scbt, q.ct as ct, "
-        "r.treeid as chapter, r.content as casetext from question q left join readtext r on "
-        "r.id=q.readtextid"));
-    rows.open();
-    facts.questions.reserve(rows.recordCount());
-    for (rows.first(); !rows.eof(); rows.next()) {
-        const qint64 id = rows.integer(QStringLiteral("id"));
-        QuestionFacts question;
-        const QString chapter = rows.text(QStringLiteral("chapter"));
-        question.chapter = chapter.isEmpty() ? 0 : chapter.toLongLong();
-        question.stem = rows.text(QStringLiteral("content"));
-        question.answer = rows.text(QStringLiteral("answer")).trimmed();
-        question.favourite = rows.text(QStringLiteral("scbt")) == QLatin1String("1");
-        question.wrong = rows.text(QStringLiteral("ct")) == QLatin1String("1");
-        QCryptographicHash hash(QCryptographicHash::Sha1);
-        hash.addData(rows.text(QStringLiteral("casetext")).toUtf8());
-        hash.addData(QByteArrayView("\x1d", 1));
-        hash.addData(question.stem.toUtf8());
-        hash.addData(QByteArrayView("\x1d", 1));
-        hash.addData(options.value(id).toUtf8());
-        question.digest = hash.result();
-        facts.questions.insert(id, question);
-    }
+    eachRow(connection,
+            "select q.id, q.content, q.answer, q.scbt, q.ct, r.treeid, r.content from question q "
+            "left join readtext r on r.id=q.readtextid",
+            [&](sqlite3_stmt* row) {
+                const qint64 id = sqlite3_column_int64(row, 0);
+                QuestionFacts question;
+                question.chapter = sqlite3_column_int64(row, 5);
+                question.stem = store::columnText(row, 1);
+                question.answer = store::columnText(row, 2).trimmed();
+                question.favourite = store::columnText(row, 3) == QLatin1String("1");
+                question.wrong = store::columnText(row, 4) == QLatin1String("1");
+                QCryptographicHash hash(QCryptographicHash::Sha1);
+                hash.addData(QByteArrayView(reinterpret_cast<const char*>(sqlite3_column_text(row, 6)),
+                                            sqlite3_column_bytes(row, 6)));
+                hash.addData(QByteArrayView("\x1d", 1));
+                hash.addData(question.stem.toUtf8());
+                hash.addData(QByteArrayView("\x1d", 1));
+                hash.addData(options.value(id));
+                question.digest = hash.result();
+                facts.questions.insert(id, question);
+            });
     return facts;
 }
 

@@ -107,17 +107,18 @@ void carryTable(Connection& work, const QString& table, const QSet<QString>& wor
 // The candidate's columns of a bank table, by id: rows of the new bank the candidate's file lacks start
 // clear.
 void carryColumns(Connection& work, const store::UsedTable& table) {
-    QStringList assignments;
+    QStringList names;
     QStringList clears;
     for (const QString& column : table.candidateColumns) {
-        const QString name = quotedName(column);
-        assignments.append(QStringLiteral("%1=(select c.%1 from cand.%2 c where c.id=%2.id)")
-                               .arg(name, quotedName(table.name)));
-        clears.append(name + QStringLiteral("=''"));
+        names.append(quotedName(column));
+        clears.append(quotedName(column) + QStringLiteral("=''"));
     }
     const QString target = quotedName(table.name);
-    work.execute(QStringLiteral("update main.%1 set %2 where id in (select id from cand.%1)")
-                     .arg(target, assignments.join(QLatin1Char(','))));
+    const QString columns = names.join(QLatin1Char(','));
+    // One lookup per row for all the columns.
+    work.execute(QStringLiteral("update main.%1 set (%2)=(select %2 from cand.%1 c where c.id=%1.id) "
+                                "where id in (select id from cand.%1)")
+                     .arg(target, columns));
     work.execute(QStringLiteral("update main.%1 set %2 where id not in (select id from cand.%1)")
                      .arg(target, clears.join(QLatin1Char(','))));
 }

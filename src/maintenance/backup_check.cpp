@@ -14,6 +14,7 @@
 
 #include "banktext/bank_content_check.h"
 #include "store/connection.h"
+#include "store/row_reader.h"
 #include "store/schema.h"
 #include "store/store_error.h"
 
@@ -72,11 +73,6 @@ class ReadOnlyHandle {
     int rc_ = SQLITE_OK;
     QString lastFailure_;
 };
-
-QString columnText(sqlite3_stmt* stmt, int column) {
-    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
-    return text != nullptr ? QString::fromUtf8(text) : QString();
-}
 
 // The verdict for an engine failure after the key has been checked.
 BackupVerdict verdictForEngineFailure(int rc) {
@@ -173,8 +169,9 @@ class BackupCheck::Steps {
     // Every bank table, and every column the program names in each table it uses (store::usedTables).
     bool tablesAndColumns() {
         QSet<QString> present;
-        int rc = handle_->query("select name from sqlite_master where type='table'",
-                                [&](sqlite3_stmt* stmt) { present.insert(columnText(stmt, 0).toLower()); });
+        int rc = handle_->query("select name from sqlite_master where type='table'", [&](sqlite3_stmt* stmt) {
+            present.insert(store::columnText(stmt, 0).toLower());
+        });
         if (rc != SQLITE_OK) {
             return engineFailure(rc);
         }
@@ -189,8 +186,9 @@ class BackupCheck::Steps {
             }
             QSet<QString> columns;
             const QByteArray sql = "PRAGMA table_info(" + quotedName(table.name) + ")";
-            rc = handle_->query(sql.constData(),
-                                [&](sqlite3_stmt* stmt) { columns.insert(columnText(stmt, 1).toLower()); });
+            rc = handle_->query(sql.constData(), [&](sqlite3_stmt* stmt) {
+                columns.insert(store::columnText(stmt, 1).toLower());
+            });
             if (rc != SQLITE_OK) {
                 return engineFailure(rc);
             }
@@ -260,7 +258,7 @@ class BackupCheck::Steps {
             [](void* check) { return static_cast<BackupCheck*>(check)->cancelled() ? 1 : 0; }, &check_);
         QStringList problems;
         const int rc = handle_->query("PRAGMA integrity_check(3)", [&](sqlite3_stmt* stmt) {
-            const QString line = columnText(stmt, 0);
+            const QString line = store::columnText(stmt, 0);
             if (line != QLatin1String("ok")) {
                 problems.append(line);
             }
@@ -307,8 +305,8 @@ class BackupCheck::Steps {
     // kemu.ID and kemu.mz, for the question before a backup of another subject replaces the bank.
     bool subject() {
         const int rc = handle_->query("select ID, mz from kemu limit 1", [&](sqlite3_stmt* stmt) {
-            report_.subjectName = columnText(stmt, 0);
-            report_.subjectCode = columnText(stmt, 1);
+            report_.subjectName = store::columnText(stmt, 0);
+            report_.subjectCode = store::columnText(stmt, 1);
         });
         if (rc != SQLITE_OK) {
             return engineFailure(rc);

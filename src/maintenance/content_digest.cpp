@@ -5,6 +5,8 @@
 
 #include <sqlcipher/sqlite3.h>
 
+#include "store/row_reader.h"
+
 #include <QCryptographicHash>
 #include <QStringList>
 #include <QUrl>
@@ -13,23 +15,6 @@
 namespace quorvex::maintenance {
 
 namespace {
-
-// Runs `sql`, handing each row to `row`; false with the engine's words on a failure.
-bool eachRow(sqlite3* db, const QByteArray& sql, const std::function<void(sqlite3_stmt*)>& row,
-             QString* error) {
-    sqlite3_stmt* stmt = nullptr;
-    int rc = sqlite3_prepare_v2(db, sql.constData(), -1, &stmt, nullptr);
-    if (rc == SQLITE_OK) {
-        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-            row(stmt);
-        }
-    }
-    if (rc != SQLITE_DONE) {
-        *error = QString::fromUtf8(sqlite3_errmsg(db));
-    }
-    sqlite3_finalize(stmt);
-    return rc == SQLITE_DONE;
-}
 
 void addValue(QCryptographicHash& hash, sqlite3_stmt* stmt, int column) {
     const int kind = sqlite3_column_type(stmt, column);
@@ -51,7 +36,7 @@ void addValue(QCryptographicHash& hash, sqlite3_stmt* stmt, int column) {
 QByteArray contentDigest(sqlite3* db, QString* error) {
     QCryptographicHash hash(QCryptographicHash::Sha256);
     QStringList tables;
-    const bool listed = eachRow(
+    const bool listed = store::forEachRow(
         db, "select type, name, tbl_name, sql from sqlite_master order by type, name",
         [&](sqlite3_stmt* stmt) {
             for (int column = 0; column < 4; ++column) {
@@ -69,7 +54,7 @@ QByteArray contentDigest(sqlite3* db, QString* error) {
         QString quoted = table;
         quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
         const QByteArray sql = "select * from \"" + quoted.toUtf8() + "\" order by rowid";
-        const bool read = eachRow(
+        const bool read = store::forEachRow(
             db, sql,
             [&](sqlite3_stmt* stmt) {
                 hash.addData(QByteArrayView("\n", 1));
