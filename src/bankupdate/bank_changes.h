@@ -16,7 +16,7 @@ struct QuestionMention {
     QString chapterPath;  // "一级 / 二级 / 三级"
     QString stem;         // plain text, at most kMentionStemLength characters, "…" when cut
     bool favourite = false;
-    bool wrong = false;   // in the wrong-question bank
+    bool wrong = false;  // in the wrong-question bank
 };
 inline constexpr int kMentionStemLength = 40;
 

@@ -11,14 +11,14 @@ namespace quorvex::bankupdate {
 // Why an update did not happen. Whatever the reason, the candidate's file is exactly as it was.
 enum class UpdateFailure {
     None,
-    Cancelled,          // the candidate pressed 取消 before the swap
-    NewBankRefused,     // the new bank is not a whole, sound bank of this program (damaged, foreign ...)
-    OtherSubject,       // the new bank is of another subject than the candidate's file
-    UserFileUnreadable, // the candidate's own file cannot be read
-    UnknownTable,       // the candidate's file holds a table this program does not know how to carry
-    DiskFull,           // no room for the safety copy or the work file
-    WriteFailed,        // another write error
-    ResultRefused,      // the merged file failed its integrity or content check
+    Cancelled,           // the candidate pressed 取消 before the swap
+    NewBankRefused,      // the new bank is not a whole, sound bank of this program (damaged, foreign ...)
+    OtherSubject,        // the new bank is of another subject than the candidate's file
+    UserFileUnreadable,  // the candidate's own file cannot be read
+    UnknownTable,        // the candidate's file holds a table this program does not know how to carry
+    DiskFull,            // no room for the safety copy or the work file
+    WriteFailed,         // another write error
+    ResultRefused,       // the merged file failed its integrity or content check
 };
 
 // Progress: `percent` 0..100 over the whole step, `step` says what runs, in Chinese.
