@@ -113,7 +113,9 @@ QString SingleInstance::serverNameFor(const QString& dataFolder) {
 }
 
 void SingleInstance::listen() {
-    // Only the lock's holder listens: a socket of this name is a leftover of one that died.
+    // Only the lock's holder listens: a socket of this name is a leftover of one that died. (With an
+    // access option Qt binds elsewhere and renames over it; removing it keeps listen() from depending
+    // on that.)
     QLocalServer::removeServer(serverName_);
     server_ = new QLocalServer(this);
     server_->setSocketOptions(QLocalServer::UserAccessOption);

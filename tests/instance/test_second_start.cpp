@@ -1,6 +1,8 @@
 // The real program started twice on one data folder: the second start brings the first to the front
 // and ends; on another data folder both run.
 
+#include <QDir>
+#include <QFileInfo>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QTest>
@@ -34,9 +36,23 @@ class Home {
         return env;
     }
 
+    QString bankPath() const { return dir_.path() + QStringLiteral("/.local/share/quorvex/Data/med.mdb"); }
+
   private:
     QTemporaryDir dir_;
 };
+
+// True when the process has the file open (its descriptors under /proc).
+bool hasOpen(qint64 pid, const QString& path) {
+    const QString file = QFileInfo(path).canonicalFilePath();
+    const QDir descriptors(QStringLiteral("/proc/%1/fd").arg(pid));
+    for (const QFileInfo& descriptor : descriptors.entryInfoList(QDir::AllEntries | QDir::System)) {
+        if (!file.isEmpty() && descriptor.symLinkTarget() == file) {
+            return true;
+        }
+    }
+    return false;
+}
 
 }  // namespace
 
@@ -72,6 +88,7 @@ class TestSecondStart : public QObject {
         ChildProcess first;
         QVERIFY(first.start(kProgram, {}, home.environment()));
         QVERIFY2(first.waitForLine("instance-ready", kStartMs), first.output().constData());
+        QVERIFY(hasOpen(first.pid(), home.bankPath()));
         first.signal(SIGSTOP);
 
         ChildProcess second;
@@ -79,8 +96,10 @@ class TestSecondStart : public QObject {
         const bool told = second.waitForLine("instance-not-answering", kSecondStartMs);
         first.signal(SIGCONT);
         QVERIFY2(told, second.output().constData());
-        // Its message box is up; it made no window and opened no bank.
-        QVERIFY(!second.hasLine("instance-ready"));
+        // Its message box is up: it goes no further, makes no window and does not open the bank.
+        QVERIFY(!second.waitForLine("instance-ready", 3000));
+        QVERIFY(second.isRunning());
+        QVERIFY(!hasOpen(second.pid(), home.bankPath()));
         second.stop();
 
         // Awake again, the first answers the next start.
