@@ -60,6 +60,9 @@ SingleInstance::~SingleInstance() {
 
 SingleInstance::Claim SingleInstance::claim(int timeoutMs) {
     message_.clear();
+    if (lock_.isLocked()) {
+        return Claim::Owned;  // claimed before, and listening since
+    }
     QDir().mkpath(QFileInfo(bankPath_).absolutePath());
     const QString lockPath = store::BankLock::lockPathFor(bankPath_);
     const QDeadlineTimer deadline(timeoutMs);

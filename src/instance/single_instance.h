@@ -32,7 +32,8 @@ class SingleInstance : public QObject {
     SingleInstance(const QString& dataFolder, const QString& bankPath, QObject* parent = nullptr);
     ~SingleInstance() override;
 
-    // Call once, before the bank is opened. Waits at most `timeoutMs` for a running program to answer.
+    // Call before the bank is opened; again after Owned, it stays Owned. Waits at most `timeoutMs` for
+    // a running program to answer.
     Claim claim(int timeoutMs = kDefaultTimeoutMs);
     // Why the claim failed, in Chinese, naming the bank file; empty after Owned and HandedOver.
     QString message() const { return message_; }
