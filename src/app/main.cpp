@@ -4,8 +4,11 @@
 #include <cstdio>
 #include <exception>
 #include <memory>
+#include <optional>
 
 #include "common/user_dialogs.h"
+#include "instance/second_start.h"
+#include "instance/single_instance.h"
 #include "mainwindow/data_location.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/main_window_texts.h"
@@ -76,12 +79,19 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    // One program per data folder: a later start brings the running one to the front and ends.
+    quorvex::instance::SingleInstance instance(data.dataFolder, data.userBankPath());
+    if (const std::optional<int> exitCode = quorvex::instance::claimDataFolder(instance, dialogs)) {
+        return *exitCode;
+    }
+
     // The bank's key derivation runs on another thread while the window and its page view are made.
     quorvex::store::Connection::openInBackground(quorvex::store::connectionStringFor(data.dataFolder));
 
     // The main window reads the bank now; showing it builds the chapter tree, and its activation
     // opens the first chapter. The main window creates the program's other long-lived windows.
     quorvex::mainwindow::MainWindow mainWindow(data.programFolder, data.dataFolder, dialogs);
+    quorvex::instance::answerLaterStarts(instance, mainWindow);
     if (qEnvironmentVariableIsSet("QUORVEX_REPORT_FIRST_SCREEN")) {
         reportFirstScreen(mainWindow);
     }

@@ -9,7 +9,8 @@ namespace quorvex::store {
 
 // The lock a Quorvex process (the program or the bank tool) holds on a bank file while it uses the
 // file: a lock file "<bank file>.lock" beside it (QLockFile), so that a second process refuses to
-// touch a file another one has open. A lock left by a process that died is taken over.
+// touch a file another one has open. A lock left by a process that died is taken over; a lock is
+// never taken over for its age alone. Two BankLocks of one process on one file exclude each other too.
 class BankLock {
   public:
     explicit BankLock(const QString& bankPath);
@@ -17,17 +18,19 @@ class BankLock {
     BankLock(const BankLock&) = delete;
     BankLock& operator=(const BankLock&) = delete;
 
-    // Takes the lock at once or fails: false when another live process holds it (or the lock file
-    // cannot be made; error() says which).
+    // Takes the lock at once or fails, without waiting: false when another live process holds it (or
+    // the lock file cannot be made, e.g. in a read-only folder; error() says which). True when this
+    // object holds it already.
     bool tryLock();
     bool isLocked() const;
     void unlock();
 
     // After a failed tryLock: the process id of the holder, 0 when unknown.
     qint64 holderProcessId() const;
-    // After a failed tryLock: why, in Chinese, naming the file.
+    // After a failed tryLock: why, in Chinese, naming the file and what to do.
     QString error() const;
 
+    // "<bankPath>.lock".
     static QString lockPathFor(const QString& bankPath);
 
   private:
