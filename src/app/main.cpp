@@ -10,6 +10,7 @@
 #include "instance/second_start.h"
 #include "instance/single_instance.h"
 #include "mainwindow/data_location.h"
+#include "mainwindow/installed_bank_offer.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/main_window_texts.h"
 #include "mainwindow/program_translations.h"
@@ -96,21 +97,8 @@ int main(int argc, char** argv) {
         reportFirstScreen(mainWindow);
     }
     mainWindow.show();
-    if (data.newerBankInstalled) {
-        // Said once the first chapter is up (or after a while when it never comes), over the window.
-        const auto told = std::make_shared<bool>(false);
-        const auto tell = [&dialogs, &mainWindow, &data, told] {
-            if (*told) {
-                return;
-            }
-            *told = true;
-            dialogs.showMessage(&mainWindow, quorvex::mainwindow::newerBankMessage(data),
-                                QStringLiteral("提示"), quorvex::UserDialogs::Icon::Information);
-        };
-        QObject::connect(&mainWindow, &quorvex::mainwindow::MainWindow::firstChapterOpened, &mainWindow, tell,
-                         static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
-        QTimer::singleShot(5000, &mainWindow, tell);
-    }
+    // A newer installed bank is offered once the first chapter is up.
+    quorvex::mainwindow::followInstalledBank(mainWindow, data);
     // The update check runs once, on the first tick after the window is up; it downloads in the
     // background.
     QTimer::singleShot(1, &mainWindow, &quorvex::mainwindow::MainWindow::startUpdateCheck);

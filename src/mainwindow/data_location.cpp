@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QProcessEnvironment>
 #include <QSaveFile>
+#include <QStringList>
 #include <QTemporaryFile>
 #include <stdexcept>
 
@@ -18,6 +19,7 @@ namespace {
 const QString kBankFile = QStringLiteral("Data/med.mdb");
 const QString kNoteSection = QStringLiteral("Bank");
 const QString kNoteKey = QStringLiteral("Stamp");
+const QString kDeclinedKey = QStringLiteral("Declined");
 constexpr qint64 kStampHeadBytes = 64 * 1024;
 
 QString withSlash(const QString& folder) {
@@ -60,11 +62,34 @@ void copyInstalledBank(const QString& from, const QString& to) {
     QFile::setPermissions(to, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
 }
 
-void writeNote(const QString& path, const QString& stamp) {
-    QSaveFile note(path);
-    const QByteArray text = QStringLiteral("[%1]\n%2=%3\n").arg(kNoteSection, kNoteKey, stamp).toUtf8();
-    if (note.open(QIODevice::WriteOnly) && note.write(text) == text.size()) {
-        note.commit();
+// How many banks declined for good the note keeps (the latest ones): going back to an older package
+// is rare, and the note stays small.
+constexpr int kDeclinedKept = 8;
+
+struct InstalledBankNote {
+    QString matched;       // the installed bank the user's file was last matched with
+    QStringList declined;  // installed banks the candidate declined for good, the latest last
+};
+
+QString notePathFor(const DataLocation& location) {
+    return location.dataFolder + kInstalledBankNoteFile;
+}
+
+InstalledBankNote readNote(const QString& path) {
+    return {readIniValue(path, kNoteSection, kNoteKey, QString()),
+            readIniValue(path, kNoteSection, kDeclinedKey, QString())
+                .split(QLatin1Char(','), Qt::SkipEmptyParts)};
+}
+
+void writeNote(const QString& path, const InstalledBankNote& note) {
+    QString text = QStringLiteral("[%1]\n%2=%3\n").arg(kNoteSection, kNoteKey, note.matched);
+    if (!note.declined.isEmpty()) {
+        text += QStringLiteral("%1=%2\n").arg(kDeclinedKey, note.declined.join(QLatin1Char(',')));
+    }
+    const QByteArray bytes = text.toUtf8();
+    QSaveFile file(path);
+    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size()) {
+        file.commit();
     }
 }
 
@@ -156,35 +181,50 @@ DataLocation DataLocator::locate() const {
         }
         copyInstalledBank(installed, user);
     }
-    location.newerBankInstalled = noteInstalledBank(location);
+    location.installedBankStamp = bankStamp(installed);
+    location.newerBankInstalled = offersInstalledBank(location);
     return location;
 }
 
-// Records the installed bank's stamp; true when a recorded one differed (the user has not been told
-// about this bank yet). A missing note (the first start) records without telling.
-bool DataLocator::noteInstalledBank(const DataLocation& location) const {
-    const QString stamp = bankStamp(location.installedBankPath());
+// True when the installed bank is neither the one the user's file was last matched with nor one the
+// candidate declined for good. A missing note (the first start, or a file from before the note)
+// records the installed bank as matched without offering it. Nothing else is written here: the
+// candidate's answer to the offer is (noteInstalledBankTaken, noteInstalledBankDeclined).
+bool DataLocator::offersInstalledBank(const DataLocation& location) const {
+    const QString& stamp = location.installedBankStamp;
     if (stamp.isEmpty()) {
         return false;
     }
-    const QString notePath = location.dataFolder + kInstalledBankNoteFile;
-    const QString recorded = readIniValue(notePath, kNoteSection, kNoteKey, QString());
-    if (recorded == stamp) {
+    const QString notePath = notePathFor(location);
+    InstalledBankNote note = readNote(notePath);
+    if (note.matched.isEmpty()) {
+        note.matched = stamp;
+        writeNote(notePath, note);
         return false;
     }
-    writeNote(notePath, stamp);
-    return !recorded.isEmpty();
+    return note.matched != stamp && !note.declined.contains(stamp);
 }
 
-QString newerBankMessage(const DataLocation& location) {
-    const QString user = location.userBankPath();
-    return QStringLiteral(
-               "已安装新版题库。\n\n"
-               "您的收藏、错题和答题记录保存在您自己的数据文件中，程序继续使用它，没有改动：\n%1\n\n"
-               "如需换用新题库并保留收藏和错题，请先退出本程序，再在终端运行：\n"
-               "quorvex-bank import-marks \"%1\" \"%2\" -o \"%1\"\n\n"
-               "原来的数据文件会保留为 med.mdb.before-update。")
-        .arg(user, location.installedBankPath());
+void DataLocator::noteInstalledBankTaken(const DataLocation& location) {
+    if (!location.perUser || location.installedBankStamp.isEmpty()) {
+        return;
+    }
+    InstalledBankNote note = readNote(notePathFor(location));
+    note.matched = location.installedBankStamp;
+    writeNote(notePathFor(location), note);
+}
+
+void DataLocator::noteInstalledBankDeclined(const DataLocation& location) {
+    if (!location.perUser || location.installedBankStamp.isEmpty()) {
+        return;
+    }
+    InstalledBankNote note = readNote(notePathFor(location));
+    note.declined.removeAll(location.installedBankStamp);
+    note.declined.append(location.installedBankStamp);
+    while (note.declined.size() > kDeclinedKept) {
+        note.declined.removeFirst();
+    }
+    writeNote(notePathFor(location), note);
 }
 
 }  // namespace quorvex::mainwindow

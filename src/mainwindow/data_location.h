@@ -19,9 +19,11 @@ struct DataLocation {
     // The program folder itself when that can be written, the user's data folder otherwise.
     QString dataFolder;
     bool perUser = false;
-    // The installed bank differs from the one the user's file was copied from. True on the first
-    // start that sees the difference only.
+    // The installed bank differs from the one the user's file was last matched with, and the candidate
+    // has not declined it for good: it is offered at start until it is taken or declined for good.
     bool newerBankInstalled = false;
+    // The fingerprint of the installed bank when the user's file lives apart from it (bankStamp).
+    QString installedBankStamp;
 
     QString installedBankPath() const;
     QString userBankPath() const;
@@ -40,8 +42,9 @@ struct DataEnvironment {
 //
 // A program folder that can be written keeps everything beside the program. Otherwise the bank lives
 // in $XDG_DATA_HOME/quorvex/Data/med.mdb (~/.local/share when the variable is unset or not absolute),
-// copied from the installed one on the first start. A user file that exists is never replaced: when
-// the installed bank changes (a newer package), the user keeps their file and is told once.
+// copied from the installed one on the first start. A user file that exists is never replaced here:
+// when the installed bank changes (a newer package), the user keeps their file and the new bank is
+// offered (newerBankInstalled) until the candidate takes it or declines it for good.
 class DataLocator {
   public:
     DataLocator(const QString& programFolder, const DataEnvironment& environment);
@@ -59,19 +62,22 @@ class DataLocator {
     // own random salt): two builds of a bank differ even with the same questions.
     static QString bankStamp(const QString& bankPath);
 
+    // What the candidate answered to the offer of the installed bank, kept in the note beside their
+    // file for the next start. Taken: their file now holds that bank. Declined for good: "不再提醒这个
+    // 版本"; a later, different installed bank is offered again. Without either the offer comes again.
+    static void noteInstalledBankTaken(const DataLocation& location);
+    static void noteInstalledBankDeclined(const DataLocation& location);
+
   private:
     bool keepsDataBesideProgram() const;
-    bool noteInstalledBank(const DataLocation& location) const;
+    bool offersInstalledBank(const DataLocation& location) const;
 
     QString programFolder_;
     DataEnvironment environment_;
 };
 
-// Remembers, beside the user's bank, which installed bank the user's file was last compared with.
+// Remembers, beside the user's bank, which installed bank the user's file was last matched with and
+// which one the candidate declined for good.
 inline const QString kInstalledBankNoteFile = QStringLiteral("installed-bank.ini");
-
-// The message of a newer installed bank: where the user's file is and the command that takes the new
-// bank with the user's marks.
-QString newerBankMessage(const DataLocation& location);
 
 }  // namespace quorvex::mainwindow

@@ -13,7 +13,6 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
 #include <QPushButton>
@@ -30,7 +29,9 @@
 #include <exception>
 
 #include "banktext/bank_content_check.h"
+#include "bankupdate/bank_import.h"
 #include "common/picture_button.h"
+#include "common/picture_panel.h"
 #include "common/user_dialogs.h"
 #include "examroom/candidate_screen.h"
 #include "examroom/exam_entry.h"
@@ -79,26 +80,6 @@ PictureButton* pictureButton(const QString& pictureFolder, const char* objectNam
     return button;
 }
 
-// A panel that stretches a background picture from tp/ over itself.
-class PicturePanel : public QWidget {
-  public:
-    PicturePanel(const QString& picturePath, QWidget* parent)
-        : QWidget(parent), picture_(PictureCache::instance().picture(picturePath)) {}
-
-  protected:
-    void paintEvent(QPaintEvent* event) override {
-        if (picture_.isNull()) {
-            QWidget::paintEvent(event);
-            return;
-        }
-        QPainter painter(this);
-        painter.drawImage(rect(), picture_);
-    }
-
-  private:
-    QImage picture_;
-};
-
 }  // namespace
 
 MainWindow::MainWindow(const QString& programFolder, UserDialogs& dialogs, QWidget* parent)
@@ -137,6 +118,9 @@ MainWindow::MainWindow(const QString& programFolder, const QString& dataFolder, 
     restoreDialog_ = new maintenance::RestoreDialog(dataFolder_, dialogs_, this);
     // A restored file may hold another subject: everything read at start is read again from it.
     connect(restoreDialog_, &maintenance::RestoreDialog::restored, this, &MainWindow::reloadBank);
+    bankImport_ = new bankupdate::BankImport(
+        dataFolder_, dialogs_, [this](QDialog& dialog) { return runModal(dialog); }, this);
+    connect(bankImport_, &bankupdate::BankImport::updated, this, &MainWindow::reloadBank);
     updateChecker_ = new UpdateChecker(programFolder_, updateIniUrl_, dialogs_, this);
     updateChecker_->setDownloadFolder(dataFolder_);
     // Esc leaves full screen like the window-mode button.
@@ -282,6 +266,7 @@ QWidget* MainWindow::buildToolBar() {
         const char* pressed;
         const char* label;
         void (MainWindow::*action)();
+        const char* toolTip = nullptr;  // the label when null
     };
     static const Entry kEntries[] = {
         {"exerciseButton", "kstk-1.jpg", "KSTK-2.jpg", "KSTK-3.jpg", "习题集", &MainWindow::showExerciseView},
@@ -297,6 +282,8 @@ QWidget* MainWindow::buildToolBar() {
         {"backupButton", "sjbf-1.jpg", "sjbf-2.jpg", "sjbf-3.jpg", "数据备份", &MainWindow::openBackup},
         // The data restore button keeps its idle picture when pressed.
         {"dataRestoreButton", "sjhy-1.jpg", "sjhy-2.jpg", "sjhy-1.jpg", "数据还原", &MainWindow::openRestore},
+        {"importBankButton", "drtk-1.jpg", "drtk-2.jpg", "drtk-3.jpg", "导入题库", &MainWindow::importBank,
+         "导入新题库…"},
         {"updateButton", "rjsj-1.jpg", "rjsj-2.jpg", "rjsj-3.jpg", "软件升级", &MainWindow::checkForUpdate},
         {"serviceButton", "zxkf-1.jpg", "zxkf-2.jpg", "zxkf-3.jpg", "在线客服", &MainWindow::openServicePage},
         {"purchaseButton", "zxsc-1.jpg", "zxsc-2.jpg", "zxsc-3.jpg", "在线购买",
@@ -315,6 +302,9 @@ QWidget* MainWindow::buildToolBar() {
         PictureButton* button = pictureButton(
             pictureFolder(), entry.objectName, QString::fromLatin1(entry.idle),
             QString::fromLatin1(entry.hover), QString::fromLatin1(entry.pressed), entry.label, toolBar_);
+        if (entry.toolTip != nullptr) {
+            button->setToolTip(QString::fromUtf8(entry.toolTip));
+        }
         if (!button->hasPicture()) {
             button->setFixedSize(first ? 63 : 58, 64);
         }

@@ -52,6 +52,11 @@ class BackupDialog;
 class RestoreDialog;
 }  // namespace quorvex::maintenance
 
+namespace quorvex::bankupdate {
+class BankImport;
+enum class UpdateOutcome;
+}  // namespace quorvex::bankupdate
+
 namespace quorvex::mainwindow {
 
 class TitleBar;
@@ -160,8 +165,14 @@ class MainWindow : public QMainWindow, public PageHost {
     void enterExamRoom();
     void openBackup();
     void openRestore();
-    // After a restore: the title, the question count and the update address are read again from the
-    // restored file, the tree is rebuilt and the first chapter opened.
+    // "导入题库" (bankupdate/): a bank file chosen and taken into the candidate's file, in turn with the
+    // actions on the page.
+    void importBank();
+    // The same window for `newBankPath`, the installed bank offered at start; `answered` gets how it ended.
+    void offerInstalledBank(const QString& newBankPath,
+                            std::function<void(bankupdate::UpdateOutcome)> answered);
+    // After a restore or a bank update: the title, the question count and the update address are read
+    // again from the replaced file, the tree is rebuilt and the first chapter opened.
     void reloadBank();
     void checkForUpdate();
     // Start-up update check; main() runs it once the window is up.
@@ -206,6 +217,7 @@ class MainWindow : public QMainWindow, public PageHost {
     examroom::CandidateScreen* candidateScreen();
     maintenance::BackupDialog* backupDialog() const { return backupDialog_; }
     maintenance::RestoreDialog* restoreDialog() const { return restoreDialog_; }
+    bankupdate::BankImport* bankImport() const { return bankImport_; }
 
     // True while a chapter page is being built.
     bool isBuildingPage() const override;
@@ -296,6 +308,7 @@ class MainWindow : public QMainWindow, public PageHost {
     examroom::ExamEntry& examEntry();
     maintenance::BackupDialog* backupDialog_ = nullptr;
     maintenance::RestoreDialog* restoreDialog_ = nullptr;
+    bankupdate::BankImport* bankImport_ = nullptr;
     UpdateChecker* updateChecker_ = nullptr;
     ModalRunner runModal_;
     UrlOpener openUrl_;

@@ -13,6 +13,7 @@
 #include <QUrl>
 #include <QWindow>
 
+#include "bankupdate/bank_import.h"
 #include "common/picture_button.h"
 #include "common/user_dialogs.h"
 #include "examroom/exam_entry.h"
@@ -139,6 +140,17 @@ void MainWindow::openBackup() {
 
 void MainWindow::openRestore() {
     submit([this] { runModal(*restoreDialog_); });
+}
+
+void MainWindow::importBank() {
+    submit([this] { bankImport_->chooseAndOffer(); });
+}
+
+void MainWindow::offerInstalledBank(const QString& newBankPath,
+                                    std::function<void(bankupdate::UpdateOutcome)> answered) {
+    submit([this, newBankPath, answered = std::move(answered)] {
+        answered(bankImport_->offer(newBankPath, bankupdate::BankUpdateDialog::Offer::Installed));
+    });
 }
 
 void MainWindow::checkForUpdate() {

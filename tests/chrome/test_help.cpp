@@ -97,7 +97,9 @@ void HelpTest::shippedDocumentIsWholeAndCoversTheProgram() {
                                    "窗口显示",       "收藏本题",     "错题反馈",
                                    "全选",           "反选",         "删除",
                                    "确定退出系统？", "Data/med.mdb", "med.mdb.before-restore"};
-    for (const QString& function : functions) {
+    const QStringList statisticsAndBankUpdate = {"学习统计", "导入题库", "更新题库", "以后再说",
+                                                 "不再提醒这个版本"};
+    for (const QString& function : functions + statisticsAndBankUpdate) {
         QVERIFY2(html.contains(function), qPrintable(QStringLiteral("not explained: ") + function));
     }
 }

@@ -258,6 +258,50 @@ class TestWindowChrome : public QObject {
     }
     void restoreRebuildsTheTree();
 
+    // 导入题库 sits beside 数据还原 and asks for a bank file first: nothing without one, a word and
+    // nothing more for the candidate's own file, the update window for another file.
+    void importButtonAsksForABankFile_data() {
+        QTest::addColumn<QString>("chosen");  // "", "own" or "other"
+        QTest::addColumn<QStringList>("shown");
+        QTest::addColumn<QStringList>("messages");
+        QTest::newRow("no file chosen") << "" << QStringList{} << QStringList{};
+        QTest::newRow("the candidate's own file")
+            << "own" << QStringList{}
+            << QStringList{"所选的文件就是您正在使用的数据文件。\n请选择新题库文件（扩展名 .mdb）。"};
+        QTest::newRow("another bank file") << "other" << QStringList{"bankUpdateDialog"} << QStringList{};
+    }
+    void importButtonAsksForABankFile() {
+        QFETCH(QString, chosen);
+        QFETCH(QStringList, shown);
+        QFETCH(QStringList, messages);
+        Session session;
+        const QList<QAbstractButton*> found =
+            session.window->findChildren<QAbstractButton*>("importBankButton");
+        QCOMPARE(found.size(), 1);
+        QAbstractButton* button = found.first();
+        QCOMPARE(button->text(), QStringLiteral("导入题库"));
+        QCOMPARE(button->toolTip(), QStringLiteral("导入新题库…"));
+        QVERIFY(button->isVisible());
+        const QAbstractButton* restore = session.button("dataRestoreButton");
+        QCOMPARE(button->parentWidget(), restore->parentWidget());
+        QCOMPARE(button->x(), restore->x() + restore->width());
+
+        if (chosen == QLatin1String("own")) {
+            session.dialogs.fileNames.enqueue(session.folder.databasePath());
+        } else if (chosen == QLatin1String("other")) {
+            session.dialogs.fileNames.enqueue(session.folder.path() + QStringLiteral("other.mdb"));
+        }
+        QTest::mouseClick(button, Qt::LeftButton);
+        QTRY_VERIFY(!session.window->isPageBusy());
+        QVERIFY(!session.dialogs.entries.isEmpty());
+        const ScriptedDialogs::Entry& fileDialog = session.dialogs.entries.first();
+        QCOMPARE(fileDialog.kind, ScriptedDialogs::Kind::OpenFile);
+        QCOMPARE(fileDialog.text, QStringLiteral("选择新题库"));
+        QCOMPARE(fileDialog.filter, QStringLiteral("题库文件 (*.mdb)"));
+        QCOMPARE(session.shownDialogs, shown);
+        QCOMPARE(session.dialogs.texts(), messages);
+    }
+
     // A press alone leaves the pointer to the program (a window manager that took it would swallow the
     // second click of a double click); the system move starts past the drag distance.
     void titleBarDragAndDoubleClick() {

@@ -122,21 +122,68 @@ class TestDataLocation : public QObject {
         install.locate();
         writeAll(install.userBank(), "the user's marks");
 
-        // The same installed bank: nothing to tell.
+        // The same installed bank: nothing to offer.
         QVERIFY(!install.locate().newerBankInstalled);
         QCOMPARE(readAll(install.userBank()), QByteArray("the user's marks"));
 
-        // A newer package's bank: told once, the user's file kept.
+        // A newer package's bank: offered, the user's file kept.
         install.installBank(bankBytes('b'));
-        const DataLocation told = install.locate();
-        QVERIFY(told.newerBankInstalled);
+        const DataLocation offered = install.locate();
+        QVERIFY(offered.newerBankInstalled);
+        QCOMPARE(offered.installedBankStamp, DataLocator::bankStamp(install.installedBank()));
         QCOMPARE(readAll(install.userBank()), QByteArray("the user's marks"));
-        QVERIFY(!install.locate().newerBankInstalled);
+    }
 
-        const QString message = quorvex::mainwindow::newerBankMessage(told);
-        QVERIFY(message.contains(QStringLiteral("已安装新版题库")));
-        QVERIFY(message.contains(QStringLiteral("quorvex-bank import-marks \"%1\" \"%2\" -o \"%1\"")
-                                     .arg(install.userBank(), install.installedBank())));
+    // What the candidate answered to the offer decides the next start's: nothing noted (以后再说,
+    // cancelled, failed) asks again; taken or declined for good does not, until another bank comes.
+    void theAnswerToTheOfferDecidesTheNextStart_data() {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<bool>("offeredAgain");
+        QTest::newRow("later") << "" << true;
+        QTest::newRow("taken") << "taken" << false;
+        QTest::newRow("declined for good") << "declined" << false;
+    }
+    void theAnswerToTheOfferDecidesTheNextStart() {
+        QFETCH(QString, answer);
+        QFETCH(bool, offeredAgain);
+        Installation install;
+        install.installBank(bankBytes('a'));
+        install.locate();
+        install.installBank(bankBytes('b'));
+        const DataLocation offered = install.locate();
+        QVERIFY(offered.newerBankInstalled);
+        if (answer == QLatin1String("taken")) {
+            DataLocator::noteInstalledBankTaken(offered);
+        } else if (answer == QLatin1String("declined")) {
+            DataLocator::noteInstalledBankDeclined(offered);
+        }
+        QCOMPARE(install.locate().newerBankInstalled, offeredAgain);
+        QCOMPARE(install.locate().newerBankInstalled, offeredAgain);
+
+        // A later, different bank is offered whatever was answered to this one.
+        install.installBank(bankBytes('c'));
+        const DataLocation later = install.locate();
+        QVERIFY(later.newerBankInstalled);
+        // Declined for good too, it joins the banks not offered again; the bank the user's file was
+        // matched with is not new either.
+        DataLocator::noteInstalledBankDeclined(later);
+        QVERIFY(!install.locate().newerBankInstalled);
+        install.installBank(bankBytes('b'));
+        QCOMPARE(install.locate().newerBankInstalled, answer.isEmpty());
+        install.installBank(bankBytes(answer == QLatin1String("taken") ? 'b' : 'a'));
+        QVERIFY(!install.locate().newerBankInstalled);
+    }
+
+    void answersBesideAWritableProgramAreNotNoted() {
+        // Beside a writable program the bank is the installed one itself: there is nothing to offer.
+        Installation install;
+        writeAll(install.installedBank(), bankBytes('a'));
+        QFile::setPermissions(install.installedBank(), QFile::ReadOwner | QFile::WriteOwner);
+        const DataLocation location = install.locate(QStringLiteral("program"));
+        DataLocator::noteInstalledBankDeclined(location);
+        DataLocator::noteInstalledBankTaken(location);
+        QVERIFY(!QFileInfo::exists(location.dataFolder + quorvex::mainwindow::kInstalledBankNoteFile));
+        QVERIFY(!install.locate(QStringLiteral("program")).newerBankInstalled);
     }
 
     void aUserFileWithoutNoteIsTakenAsItIs() {

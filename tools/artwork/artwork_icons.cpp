@@ -237,6 +237,20 @@ void diskUpload(QPainter& painter) {
     floppyWithArrow(painter, false);
 }
 
+void bookImport(QPainter& painter) {
+    // A closed book: the spine on the left, the page block along its foot.
+    painter.drawPath(roundedRect(QRectF(3.5, 3.5, 12.5, 17.5), 1.6));
+    painter.drawLine(QPointF(6.8, 3.5), QPointF(6.8, 21));
+    painter.drawLine(QPointF(6.8, 17.6), QPointF(16, 17.6));
+    // An arrow from the upper right into the cover, standing apart from the edge it crosses.
+    QPainterPath shaft;
+    shaft.moveTo(21.5, 3.5);
+    shaft.lineTo(11.8, 13.2);
+    clearBand(painter, shaft, painter.pen().widthF() * 3.0);
+    painter.drawPath(shaft);
+    arrowHead(painter, QPointF(11.8, 13.2), QPointF(-M_SQRT1_2, M_SQRT1_2), 4.2);
+}
+
 void circularArrows(QPainter& painter) {
     const QPointF centre(12, 12);
     arcWithArrow(painter, centre, 8, 40, 130, 3.2);

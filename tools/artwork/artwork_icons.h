@@ -19,6 +19,7 @@ void paperWithClock(QPainter& painter);   // exam room
 void crossedNotebook(QPainter& painter);  // wrong-question bank
 void diskDownload(QPainter& painter);     // backup
 void diskUpload(QPainter& painter);       // restore
+void bookImport(QPainter& painter);       // taking a new bank
 void circularArrows(QPainter& painter);   // software update
 void headset(QPainter& painter);          // online service
 void cart(QPainter& painter);             // online purchase

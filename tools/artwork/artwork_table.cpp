@@ -37,6 +37,7 @@ const ArtworkRow kTable[] = {
     {Surface::Toolbar, "xxtj-1.jpg", "xxtj-2.jpg", "xxtj-3.jpg", "学习统计", icons::barChart, kToolbarButton, kToolbarHeight},
     {Surface::Toolbar, "sjbf-1.jpg", "sjbf-2.jpg", "sjbf-3.jpg", "数据备份", icons::diskDownload, kToolbarButton, kToolbarHeight},
     {Surface::Toolbar, "sjhy-1.jpg", "sjhy-2.jpg", nullptr,      "数据还原", icons::diskUpload, kToolbarButton, kToolbarHeight},
+    {Surface::Toolbar, "drtk-1.jpg", "drtk-2.jpg", "drtk-3.jpg", "导入题库", icons::bookImport, kToolbarButton, kToolbarHeight},
     {Surface::Toolbar, "rjsj-1.jpg", "rjsj-2.jpg", "rjsj-3.jpg", "软件升级", icons::circularArrows, kToolbarButton, kToolbarHeight},
     {Surface::Toolbar, "zxkf-1.jpg", "zxkf-2.jpg", "zxkf-3.jpg", "在线客服", icons::headset, kToolbarButton, kToolbarHeight},
     {Surface::Toolbar, "zxsc-1.jpg", "zxsc-2.jpg", "zxsc-3.jpg", "在线购买", icons::cart, kToolbarButton, kToolbarHeight},
