@@ -1,10 +1,15 @@
 // The program driven by the crash campaign: the real main window on a program folder, offscreen, doing
 // one action after another (grading a page, favourite toggles, removals from the wrong-question bank,
-// backups and restores) until it is killed. Every action is journalled before and after (see
-// campaign_journal.h). Prints "ready" once the first chapter's page is up.
+// backups, restores and, given two builds of the bank, taking the other build) until it is killed.
+// Every action is journalled before and after (see campaign_journal.h). Prints "ready" once the first
+// chapter's page is up.
 //
-//   quorvex-campaign-driver PROGRAM_FOLDER JOURNAL SEED
+//   quorvex-campaign-driver PROGRAM_FOLDER JOURNAL SEED [BANK_A BANK_B]
+//
+// BANK_A and BANK_B are two builds of the program's bank (named "A" and "B" in the journal); each bank
+// update takes the one the program's file does not hold.
 
+#include "bankupdate/bank_update.h"
 #include "campaign_journal.h"
 #include "common/user_dialogs.h"
 #include "maintenance/backup_dialog.h"
@@ -14,6 +19,7 @@
 #include "practice/result_report.h"
 #include "practice/result_window.h"
 #include "practice/wrong_bank_manager.h"
+#include "store/bank_lock.h"
 #include "store/connection.h"
 #include "store/query.h"
 #include "study/page_view.h"
@@ -24,6 +30,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QQueue>
 #include <QRandomGenerator>
 #include <QThread>
@@ -80,12 +87,72 @@ class AutoDialogs : public UserDialogs {
     }
 };
 
+// One build of the bank the campaign may take, and the stem by which a file holding it is known.
+struct BankBuild {
+    QString name;
+    QString path;
+    QString sentinelStem;
+};
+
+QString stemOf(const QString& connectionString, qint64 questionId) {
+    store::Connection connection(connectionString);
+    store::Query query(connection);
+    query.setSql(QStringLiteral("select content from question where id=?"));
+    query.setParams({questionId});
+    query.open();
+    const QString stem = query.isEmpty() ? QString() : query.text(QStringLiteral("content"));
+    query.close();
+    connection.close();
+    return stem;
+}
+
+// The first question whose stem differs between the two builds; 0 when none does.
+qint64 sentinelQuestion(const QString& first, const QString& second) {
+    QHash<qint64, QString> stems;
+    {
+        store::Connection connection(store::connectionStringForFile(first));
+        store::Query query(connection);
+        query.setSql(QStringLiteral("select id, content from question order by id"));
+        query.open();
+        for (query.first(); !query.eof(); query.next()) {
+            stems.insert(query.integer(QStringLiteral("id")), query.text(QStringLiteral("content")));
+        }
+        query.close();
+        connection.close();
+    }
+    store::Connection connection(store::connectionStringForFile(second));
+    store::Query query(connection);
+    query.setSql(QStringLiteral("select id, content from question order by id"));
+    query.open();
+    qint64 sentinel = 0;
+    for (query.first(); !query.eof() && sentinel == 0; query.next()) {
+        const qint64 id = query.integer(QStringLiteral("id"));
+        if (stems.contains(id) && stems.value(id) != query.text(QStringLiteral("content"))) {
+            sentinel = id;
+        }
+    }
+    query.close();
+    connection.close();
+    return sentinel;
+}
+
 class Driver {
   public:
-    Driver(const QString& folder, const QString& journal, quint32 seed)
+    Driver(const QString& folder, const QString& journal, quint32 seed, const QStringList& builds)
         : folder_(folder), journal_(journal), random_(seed), window_(folder, dialogs_) {
         window_.setModalRunner([this](QDialog& dialog) { return runDialog(dialog); });
         window_.setUrlOpener([](const QUrl&) {});
+        if (builds.size() == 2) {
+            sentinel_ = sentinelQuestion(builds.at(0), builds.at(1));
+            if (sentinel_ == 0) {
+                giveUp("the two builds of the bank have the same stems");
+            }
+            const QStringList names{QStringLiteral("A"), QStringLiteral("B")};
+            for (int i = 0; i < 2; ++i) {
+                builds_.append(BankBuild{names.at(i), QFileInfo(builds.at(i)).absoluteFilePath(),
+                                         stemOf(store::connectionStringForFile(builds.at(i)), sentinel_)});
+            }
+        }
     }
 
     void start() {
@@ -101,16 +168,18 @@ class Driver {
     [[noreturn]] void run() {
         for (;;) {
             const quint32 pick = random_.bounded(100);
-            if (pick < 35) {
+            if (pick < 31) {
                 toggleFavourite();
-            } else if (pick < 60) {
+            } else if (pick < 53) {
                 gradePage();
-            } else if (pick < 75) {
+            } else if (pick < 67) {
                 removeWrongQuestion();
-            } else if (pick < 90) {
+            } else if (pick < 80) {
                 backUp();
-            } else {
+            } else if (pick < 90) {
                 restore();
+            } else {
+                updateBank();
             }
         }
     }
@@ -121,25 +190,35 @@ class Driver {
     }
 
     // Every question with a mark, read afresh from the file once the action and whatever it queued on
-    // the page have run.
+    // the page have run, and the build of the bank the file holds.
     JournalLine done(const QString& action) {
         waitUntil([this] { return !window_.isPageBusy(); }, "the actions on the page to end");
         store::Connection connection(store::connectionStringFor(folder_));
-        store::Query query(connection);
-        query.setSql(QStringLiteral("select id, scbt, ct from question"));
-        query.open();
-        JournalLine line{QStringLiteral("done"), action, {}, {}};
-        for (query.first(); !query.eof(); query.next()) {
-            const qint64 id = query.fieldByName(QStringLiteral("id")).asInteger();
-            if (query.fieldByName(QStringLiteral("scbt")).asString() == QLatin1String("1")) {
-                line.favourites.ids.insert(id);
+        JournalLine line{QStringLiteral("done"), action, {}, {}, {}};
+        for (const testing::QuestionMarks& marks : testing::marksIn(connection)) {
+            if (marks.favourite) {
+                line.favourites.ids.insert(marks.id);
             }
-            if (query.fieldByName(QStringLiteral("ct")).asString() == QLatin1String("1")) {
-                line.wrong.ids.insert(id);
+            if (marks.wrong) {
+                line.wrong.ids.insert(marks.id);
             }
         }
         connection.close();
+        if (!builds_.isEmpty()) {
+            line.bank = builds_.at(heldBuild()).name;
+        }
         return line;
+    }
+
+    // The build of the bank the program's file holds, known by the sentinel question's stem.
+    int heldBuild() {
+        const QString stem = stemOf(store::connectionStringFor(folder_), sentinel_);
+        for (int i = 0; i < builds_.size(); ++i) {
+            if (builds_.at(i).sentinelStem == stem) {
+                return i;
+            }
+        }
+        giveUp("the bank is neither build");
     }
 
     // Appends a line and makes it durable before the action goes on.
@@ -153,8 +232,9 @@ class Driver {
         ::fsync(file.handle());
     }
 
-    void begin(const QString& action, const MarkSet& favourites, const MarkSet& wrong) {
-        journal(JournalLine{QStringLiteral("begin"), action, favourites, wrong});
+    void begin(const QString& action, const MarkSet& favourites, const MarkSet& wrong,
+               const QString& bank = QString()) {
+        journal(JournalLine{QStringLiteral("begin"), action, favourites, wrong, bank});
     }
 
     QList<qint64> questionIds(const QString& where) {
@@ -260,6 +340,32 @@ class Driver {
         journal(done(QStringLiteral("restore")));
     }
 
+    // Takes the other build of the bank as the program does: the update runs while the window is idle,
+    // holding the bank's lock, and the window then reads the bank again. Every mark must come through
+    // as it was: the update touches none.
+    void updateBank() {
+        if (builds_.isEmpty()) {
+            return;
+        }
+        const BankBuild& next = builds_.at(1 - heldBuild());
+        begin(QStringLiteral("update-bank"), MarkSet{}, MarkSet{}, next.name);
+        const QString database = store::databasePathFor(folder_);
+        {
+            store::BankLock lock(database);
+            if (!lock.tryLock()) {
+                giveUp(qPrintable(lock.error()));
+            }
+            // On the window's thread: the engine handles the store keeps belong to it.
+            bankupdate::BankUpdate update(database, next.path, database, QFileInfo(database).absolutePath());
+            if (!update.prepare() || !update.apply()) {
+                giveUp(qPrintable(bankupdate::failureMessage(update.failure(), update.detail())));
+            }
+        }
+        window_.reloadBank();
+        waitForPage("the page after the bank update");
+        journal(done(QStringLiteral("update-bank")));
+    }
+
     // Runs the windows the main window shows modally as a user would: fill in, press OK.
     int runDialog(QDialog& dialog) {
         if (auto* backup = qobject_cast<maintenance::BackupDialog*>(&dialog)) {
@@ -285,6 +391,8 @@ class Driver {
     mainwindow::MainWindow window_;
     qint64 removing_ = 0;
     int backups_ = 0;
+    QVector<BankBuild> builds_;  // none, or the two builds to alternate between
+    qint64 sentinel_ = 0;        // a question whose stem differs between the builds
 };
 
 }  // namespace
@@ -292,8 +400,8 @@ class Driver {
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
-    if (args.size() != 4) {
-        std::fprintf(stderr, "usage: quorvex-campaign-driver PROGRAM_FOLDER JOURNAL SEED\n");
+    if (args.size() != 4 && args.size() != 6) {
+        std::fprintf(stderr, "usage: quorvex-campaign-driver PROGRAM_FOLDER JOURNAL SEED [BANK_A BANK_B]\n");
         return 2;
     }
     QString folder = args.at(1);
@@ -301,7 +409,7 @@ int main(int argc, char** argv) {
         folder += u'/';
     }
     QDir().mkpath(folder + testing::kBackupFolder);
-    Driver driver(folder, args.at(2), args.at(3).toUInt());
+    Driver driver(folder, args.at(2), args.at(3).toUInt(), args.mid(4));
     driver.start();
     driver.run();
 }

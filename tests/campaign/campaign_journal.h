@@ -1,8 +1,12 @@
 #pragma once
 
+#include "store/connection.h"
+#include "store/query.h"
+
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <QVector>
 #include <optional>
 
 namespace quorvex::testing {
@@ -10,10 +14,14 @@ namespace quorvex::testing {
 // The crash campaign's journal: the program's driver writes one line before each action ("begin"), naming
 // the marks the action may change, and one line after it ("done"), with every mark the bank then holds.
 // The checker reads it after a kill: the marks of the last "done" line must all be in the bank, except
-// those the action begun after it may have changed.
+// those the action begun after it may have changed; and every "done" line must hold the marks of the
+// one before it, except those its own "begin" line named.
 //
-//   begin <action> scbt:<ids> ct:<ids>     ids: "1,5,9", "*" (any), "-" (none)
-//   done <action> scbt:<ids> ct:<ids>      ids: every question marked, "-" for none
+//   begin <action> scbt:<ids> ct:<ids> [bank:<name>]    ids: "1,5,9", "*" (any), "-" (none)
+//   done <action> scbt:<ids> ct:<ids> [bank:<name>]     ids: every question marked, "-" for none
+//
+// When the campaign alternates between two builds of the bank, a "done" line names the build the file
+// holds after the action and the "begin" line of a bank update the build it takes.
 
 struct MarkSet {
     bool any = false;  // "*"
@@ -55,22 +63,64 @@ struct JournalLine {
     QString action;
     MarkSet favourites;  // question.scbt
     MarkSet wrong;       // question.ct
+    QString bank;        // the build of the bank, empty when the campaign has one build only
 
     QString toText() const {
         return kind + u' ' + action + QStringLiteral(" scbt:") + favourites.toText() +
-               QStringLiteral(" ct:") + wrong.toText();
+               QStringLiteral(" ct:") + wrong.toText() +
+               (bank.isEmpty() ? QString() : QStringLiteral(" bank:") + bank);
     }
 
     static std::optional<JournalLine> fromText(const QString& text) {
         const QStringList parts = text.trimmed().split(u' ');
-        if (parts.size() != 4 || !parts.at(2).startsWith(QLatin1String("scbt:")) ||
-            !parts.at(3).startsWith(QLatin1String("ct:"))) {
+        if ((parts.size() != 4 && parts.size() != 5) || !parts.at(2).startsWith(QLatin1String("scbt:")) ||
+            !parts.at(3).startsWith(QLatin1String("ct:")) ||
+            (parts.size() == 5 && !parts.at(4).startsWith(QLatin1String("bank:")))) {
             return std::nullopt;
         }
         return JournalLine{parts.at(0), parts.at(1), MarkSet::fromText(parts.at(2).mid(5)),
-                           MarkSet::fromText(parts.at(3).mid(3))};
+                           MarkSet::fromText(parts.at(3).mid(3)),
+                           parts.size() == 5 ? parts.at(4).mid(5) : QString()};
     }
 };
+
+struct QuestionMarks {
+    qint64 id = 0;
+    bool favourite = false;  // question.scbt
+    bool wrong = false;      // question.ct
+};
+
+// The marks of every question, wherever the file keeps them: on the question, or, for a question the
+// bank no longer has, in kept_aside_mark, where a bank update put them and from where the next update
+// that has the question again brings them back. What the driver journals and what the checker reads.
+inline QVector<QuestionMarks> marksIn(store::Connection& connection) {
+    store::Query keptAside(connection);
+    keptAside.setSql(QStringLiteral(
+        "select count(*) as n from sqlite_master where type='table' and name='kept_aside_mark'"));
+    keptAside.open();
+    const bool withKeptAside = keptAside.fieldByName(QStringLiteral("n")).asInteger() > 0;
+    keptAside.close();
+    store::Query query(connection);
+    query.setSql(
+        QStringLiteral("select id, case when scbt='1' then 1 else 0 end as favourite, "
+                       "case when ct='1' then 1 else 0 end as wrong from question") +
+        (withKeptAside
+             ? QStringLiteral(" union all select question_id as id, "
+                              "max(case when favourite='1' then 1 else 0 end) as favourite, "
+                              "max(case when wrong='1' then 1 else 0 end) as wrong "
+                              "from kept_aside_mark where question_id not in (select id from question) "
+                              "group by question_id")
+             : QString()));
+    query.open();
+    QVector<QuestionMarks> marks;
+    for (query.first(); !query.eof(); query.next()) {
+        marks.append({query.fieldByName(QStringLiteral("id")).asInteger(),
+                      query.fieldByName(QStringLiteral("favourite")).asInteger() == 1,
+                      query.fieldByName(QStringLiteral("wrong")).asInteger() == 1});
+    }
+    query.close();
+    return marks;
+}
 
 // Folder and file names the driver and the checker share.
 inline const QString kBackupFolder = QStringLiteral("backups");
