@@ -147,8 +147,11 @@ void BankUpdateDialog::showEvent(QShowEvent* event) {
 
 void BankUpdateDialog::startCheck() {
     stage_ = Stage::Checking;
-    lock_ = std::make_unique<store::BankLock>(files_.userBank);
-    if (!lock_->tryLock()) {
+    // The program holds its own file's lock for its whole run; anywhere else the window takes it.
+    if (!store::BankLock::isHeldHere(files_.userBank)) {
+        lock_ = std::make_unique<store::BankLock>(files_.userBank);
+    }
+    if (lock_ && !lock_->tryLock()) {
         dialogs_.showMessage(this, lock_->error(), kImportTitle, UserDialogs::Icon::Warning);
         end(UpdateOutcome::NotDone, QDialog::Rejected);
         return;

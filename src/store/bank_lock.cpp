@@ -53,6 +53,11 @@ BankLock::BankLock(const QString& bankPath)
     lock_->setStaleLockTime(0);
 }
 
+bool BankLock::isHeldHere(const QString& bankPath) {
+    const QMutexLocker locker(&heldMutex);
+    return heldHere().contains(keyFor(lockPathFor(bankPath)));
+}
+
 BankLock::~BankLock() {
     unlock();
 }

@@ -32,6 +32,9 @@ class BankLock {
 
     // "<bankPath>.lock".
     static QString lockPathFor(const QString& bankPath);
+    // True when a BankLock of this process holds the file's lock (the program holds its own file's
+    // lock for its whole run).
+    static bool isHeldHere(const QString& bankPath);
 
   private:
     QString bankPath_;

@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMutexLocker>
+#include <QRecursiveMutex>
 #include <algorithm>
 #include <future>
 #include <optional>
@@ -81,7 +83,13 @@ QString connectionStringValue(const QString& text, const QString& wantedKey) {
 
 // Handles kept open for the life of the process, one per file and password. Opening a keyed file
 // costs a key derivation, and the windows close and reopen their connections around nearly every
-// action. All access runs on the user-interface thread.
+// action. The handles are used on the user-interface thread; the list itself is also touched by
+// releaseFile from a worker (a restore or bank update that replaced the file), hence the lock.
+QRecursiveMutex& registryMutex() {
+    static QRecursiveMutex mutex;
+    return mutex;
+}
+
 struct RegistryEntry {
     QString canonicalPath;
     QString absolutePath;
@@ -235,6 +243,7 @@ void Connection::open() {
         handle_ = ownHandle_;
         return;
     }
+    const QMutexLocker registryLock(&registryMutex());
     if (identity) {
         for (const RegistryEntry& entry : registry()) {
             if (sameFile(entry, names) && entry.password == password_ &&
@@ -334,10 +343,12 @@ void Connection::createDatabase(const QString& filePath, const QString& password
         throw StoreError(context, error);
     }
     connection.close();
+    const QMutexLocker registryLock(&registryMutex());
     remember(filePath, password, std::move(handle));
 }
 
 void Connection::releaseFile(const QString& filePath) {
+    const QMutexLocker registryLock(&registryMutex());
     const FileNames names = namesOf(filePath);
     forgetHandles([&](const RegistryEntry& entry) { return sameFile(entry, names); });
 }

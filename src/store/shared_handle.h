@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QVariantList>
+#include <atomic>
 #include <list>
 #include <memory>
 #include <optional>
@@ -95,7 +96,8 @@ class SharedHandle : public std::enable_shared_from_this<SharedHandle> {
     sqlite3* db_;
     QString path_;
     std::optional<FileIdentity> identity_;
-    bool released_ = false;
+    // Set by a release on any thread (an update's worker), read by the handle's own thread.
+    std::atomic<bool> released_{false};
     std::list<std::pair<QByteArray, sqlite3_stmt*>> cache_;  // most recently used first
 };
 

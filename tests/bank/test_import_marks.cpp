@@ -5,7 +5,6 @@
 
 #include "bank_file.h"
 #include "bank_tool.h"
-#include "store/bank_lock.h"
 #include "store/connection.h"
 #include "store/query.h"
 #include "test_program_folder.h"
@@ -13,6 +12,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -183,14 +183,24 @@ class TestImportMarks : public QObject {
         }
         const QString output = user.databasePath();
         const QByteArray before = readFile(output);
-        // Stands for the program holding the file (two processes are tested with the lock itself).
-        store::BankLock program(output);
+        // Another Quorvex process holding the candidate's file, as the running program does.
+        QProcess holder;
         if (spoil == QLatin1String("locked")) {
-            QVERIFY(program.tryLock());
+            holder.start(QStringLiteral(QUORVEX_INSTANCE_HELPER), {QStringLiteral("lock"), output});
+            QVERIFY(holder.waitForStarted(10000));
+            QByteArray said;
+            while (!said.contains("locked") && holder.waitForReadyRead(10000)) {
+                said += holder.readAllStandardOutput();
+            }
+            QVERIFY2(said.contains("locked"), said.constData());
         }
 
         const ToolRun run =
             runTool({QStringLiteral("import-marks"), userPath, newPath, QStringLiteral("-o"), output});
+        if (holder.state() != QProcess::NotRunning) {
+            holder.kill();
+            holder.waitForFinished(10000);
+        }
         QCOMPARE(run.exitCode, static_cast<int>(tools::kExitFailed));
         QVERIFY2(run.err.contains(expectedError), qPrintable(run.err));
         QCOMPARE(readFile(output), before);

@@ -25,6 +25,7 @@
 #include "mainwindow/main_window.h"
 #include "scripted_dialogs.h"
 #include "stats/history_recorder.h"
+#include "store/bank_lock.h"
 #include "store/connection.h"
 #include "store/query.h"
 #include "study/page_view.h"
@@ -351,6 +352,9 @@ class TestBankUpdateWindow : public QObject {
         const DataLocation location = install.locate();
         QVERIFY(location.newerBankInstalled);
 
+        // As the program does for its whole run: the window must work under the program's own lock.
+        quorvex::store::BankLock programLock(userBank);
+        QVERIFY(programLock.tryLock());
         ScriptedDialogs dialogs;
         MainWindow window(location.programFolder, location.dataFolder, dialogs);
         WindowRunner runner;
