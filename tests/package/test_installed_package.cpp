@@ -506,17 +506,17 @@ class TestInstalledPackage : public QObject {
         setTreeWritable(program_, false);
         const QByteArray noteBefore = readAll(noteFile());
 
-        // The program keeps the user's file (the favourite still shows) and notes the new bank, which
-        // it announces once.
+        // The program keeps the user's file (the favourite still shows) and offers the new bank; an offer
+        // left unanswered is made again at the next start, so nothing is noted.
         startProgram();
         std::unique_ptr<DevToolsPage> page = pageShowing(firstQuestion_);
         QVERIFY2(page, "the first chapter did not show with a newer installed bank");
         QCOMPARE(page->evaluate(favouriteButtonValue(favouriteId_)).toString(), QStringLiteral("取消收藏"));
         page.reset();
         stopProgram();
-        QVERIFY(readAll(noteFile()) != noteBefore);
+        QCOMPARE(readAll(noteFile()), noteBefore);
 
-        // Taking the new bank with the packaged bank tool, as the announcement says.
+        // Taking the new bank with the packaged bank tool (the program's own update, from the command line).
         const QString user = userBank();
         QVERIFY2(run(bankTool, {QStringLiteral("import-marks"), user, installed, QStringLiteral("-o"), user},
                      &out) == 0,
