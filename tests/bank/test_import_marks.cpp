@@ -4,6 +4,7 @@
 // carries case by case is tested with the update itself.)
 
 #include "bank_file.h"
+#include "bank_rows.h"
 #include "bank_tool.h"
 #include "store/connection.h"
 #include "store/query.h"
@@ -23,40 +24,10 @@ using quorvex::testing::ToolRun;
 
 namespace {
 
-QByteArray readFile(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void execute(const QString& databasePath, const QStringList& statements) {
-    store::Connection connection(tools::connectionStringForFile(databasePath));
-    for (const QString& sql : statements) {
-        connection.execute(sql);
-    }
-    connection.close();
-}
-
-// "id:field" lines of every set flag, in id order, and the rows of a table, for comparing.
-QStringList values(const QString& databasePath, const QString& sql) {
-    store::Connection connection(tools::connectionStringForFile(databasePath));
-    store::Query query(connection);
-    query.setSql(sql);
-    query.open();
-    QStringList result;
-    for (query.first(); !query.eof(); query.next()) {
-        QStringList row;
-        for (const QString& field : query.fieldNames()) {
-            row.append(query.fieldByName(field).asString());
-        }
-        result.append(row.join(QLatin1Char('|')));
-    }
-    connection.close();
-    return result;
-}
-
 QList<qint64> questionIds(const QString& databasePath) {
     QList<qint64> ids;
-    for (const QString& id : values(databasePath, QStringLiteral("select id from question order by id"))) {
+    for (const QString& id :
+         testing::rowsOf(databasePath, QStringLiteral("select id from question order by id"))) {
         ids.append(id.toLongLong());
     }
     return ids;
@@ -75,7 +46,7 @@ class TestImportMarks : public QObject {
         const qint64 favourite = ids.at(0), wrong = ids.at(1), both = ids.at(2), dropped = ids.at(3);
 
         const auto id = [](qint64 value) { return QString::number(value); };
-        execute(
+        testing::executeOn(
             user.databasePath(),
             {QStringLiteral("update question set scbt='1' where id in (%1,%2,%3)")
                  .arg(id(favourite), id(both), id(dropped)),
@@ -90,10 +61,11 @@ class TestImportMarks : public QObject {
              QStringLiteral(
                  "insert into history_page values (1, '2026-12-01 08:00:00', 3, '第一章', '习题集', 3, 2)")});
         // The new bank: a question is gone and another one reworded.
-        execute(fresh.databasePath(),
-                {QStringLiteral("delete from question where id=") + id(dropped),
-                 QStringLiteral("update question set content='新题干' where id=") + id(favourite)});
-        const QByteArray userBefore = readFile(user.databasePath());
+        testing::executeOn(
+            fresh.databasePath(),
+            {QStringLiteral("delete from question where id=") + id(dropped),
+             QStringLiteral("update question set content='新题干' where id=") + id(favourite)});
+        const QByteArray userBefore = testing::fileBytes(user.databasePath());
 
         const ToolRun run = runTool({QStringLiteral("import-marks"), user.databasePath(),
                                      fresh.databasePath(), QStringLiteral("-o"), user.databasePath()});
@@ -106,27 +78,31 @@ class TestImportMarks : public QObject {
         }
 
         const QString output = user.databasePath();
-        QCOMPARE(values(output, QStringLiteral("select content from question where id=") + id(favourite)),
-                 QStringList{QStringLiteral("新题干")});
-        QCOMPARE(values(output, QStringLiteral("select id from question where scbt='1' order by id")),
-                 (QStringList{id(favourite), id(both)}));
-        QCOMPARE(values(output, QStringLiteral("select id from question where ct='1' order by id")),
+        QCOMPARE(
+            testing::rowsOf(output, QStringLiteral("select content from question where id=") + id(favourite)),
+            QStringList{QStringLiteral("新题干")});
+        QCOMPARE(
+            testing::rowsOf(output, QStringLiteral("select id from question where scbt='1' order by id")),
+            (QStringList{id(favourite), id(both)}));
+        QCOMPARE(testing::rowsOf(output, QStringLiteral("select id from question where ct='1' order by id")),
                  (QStringList{id(wrong), id(both)}));
         // Chapters are marked from their questions, as the filtered views need them.
         const QString chaptersOf = QStringLiteral(
             "select distinct treeid from readtext where id in (select readtextid from question where %1='1') "
             "order by treeid");
-        QCOMPARE(values(output, QStringLiteral("select id from tree where scbt='1' order by id")),
-                 values(output, chaptersOf.arg(QStringLiteral("scbt"))));
-        QCOMPARE(values(output, QStringLiteral("select id from tree where ct='1' order by id")),
-                 values(output, chaptersOf.arg(QStringLiteral("ct"))));
-        QVERIFY(!values(output, QStringLiteral("select id from tree where ct='1'")).isEmpty());
-        QCOMPARE(values(output, QStringLiteral("select * from ts")), QStringList{QStringLiteral("30|1")});
-        QCOMPARE(values(output, QStringLiteral("select * from fenshu")),
+        QCOMPARE(testing::rowsOf(output, QStringLiteral("select id from tree where scbt='1' order by id")),
+                 testing::rowsOf(output, chaptersOf.arg(QStringLiteral("scbt"))));
+        QCOMPARE(testing::rowsOf(output, QStringLiteral("select id from tree where ct='1' order by id")),
+                 testing::rowsOf(output, chaptersOf.arg(QStringLiteral("ct"))));
+        QVERIFY(!testing::rowsOf(output, QStringLiteral("select id from tree where ct='1'")).isEmpty());
+        QCOMPARE(testing::rowsOf(output, QStringLiteral("select * from ts")),
+                 QStringList{QStringLiteral("30|1")});
+        QCOMPARE(testing::rowsOf(output, QStringLiteral("select * from fenshu")),
                  QStringList{QStringLiteral("A1型题|2|1")});
 
         // The history comes along (it was dropped once).
-        QCOMPARE(values(output, QStringLiteral("select chapter_id, questions, correct from history_page")),
+        QCOMPARE(testing::rowsOf(output,
+                                 QStringLiteral("select chapter_id, questions, correct from history_page")),
                  QStringList{QStringLiteral("3|3|2")});
 
         // The user's old file is kept whole beside it under a dated name, and nothing else is left over;
@@ -138,13 +114,13 @@ class TestImportMarks : public QObject {
         };
         QCOMPARE(copies().size(), 1);
         const QString firstCopy = QFileInfo(output).absolutePath() + QLatin1Char('/') + copies().at(0);
-        QCOMPARE(readFile(firstCopy), userBefore);
+        QCOMPARE(testing::fileBytes(firstCopy), userBefore);
         QCOMPARE(QDir(QFileInfo(output).absolutePath()).entryList(QDir::Files | QDir::Hidden).size(), 2);
         const ToolRun again = runTool(
             {QStringLiteral("import-marks"), output, fresh.databasePath(), QStringLiteral("-o"), output});
         QVERIFY2(again.exitCode == tools::kExitOk, qPrintable(again.err));
         QCOMPARE(copies().size(), 2);
-        QCOMPARE(readFile(firstCopy), userBefore);
+        QCOMPARE(testing::fileBytes(firstCopy), userBefore);
     }
 
     void refusedImportsLeaveTheUsersFile_data() {
@@ -164,7 +140,7 @@ class TestImportMarks : public QObject {
         QFETCH(QString, expectedError);
         testing::TestProgramFolder user(testing::smallBankJson());
         testing::TestProgramFolder fresh(testing::smallBankJson());
-        execute(user.databasePath(), {QStringLiteral("update question set scbt='1'")});
+        testing::executeOn(user.databasePath(), {QStringLiteral("update question set scbt='1'")});
         QString userPath = user.databasePath();
         QString newPath = fresh.databasePath();
         QTemporaryDir junk;
@@ -179,10 +155,10 @@ class TestImportMarks : public QObject {
         } else if (spoil == QLatin1String("new")) {
             newPath = plain;
         } else if (spoil == QLatin1String("subject")) {
-            execute(newPath, {QStringLiteral("update kemu set mz='other'")});
+            testing::executeOn(newPath, {QStringLiteral("update kemu set mz='other'")});
         }
         const QString output = user.databasePath();
-        const QByteArray before = readFile(output);
+        const QByteArray before = testing::fileBytes(output);
         // Another Quorvex process holding the candidate's file, as the running program does.
         QProcess holder;
         if (spoil == QLatin1String("locked")) {
@@ -203,7 +179,7 @@ class TestImportMarks : public QObject {
         }
         QCOMPARE(run.exitCode, static_cast<int>(tools::kExitFailed));
         QVERIFY2(run.err.contains(expectedError), qPrintable(run.err));
-        QCOMPARE(readFile(output), before);
+        QCOMPARE(testing::fileBytes(output), before);
         const QStringList left = QDir(QFileInfo(output).absolutePath()).entryList(QDir::Files | QDir::Hidden);
         QCOMPARE(left.filter(QStringLiteral("before-update")), QStringList());
         QCOMPARE(left.filter(QStringLiteral("tmp")), QStringList());

@@ -2,6 +2,7 @@
 // aside, and that every refused or interrupted update leaves the candidate's file as it was.
 
 #include "bank_file.h"
+#include "bank_rows.h"
 #include "bankupdate/bank_merge.h"
 #include "bankupdate/bank_update.h"
 #include "small_disk.h"
@@ -20,37 +21,6 @@ using bankupdate::BankUpdate;
 using bankupdate::UpdateFailure;
 
 namespace {
-
-QByteArray readFile(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void execute(const QString& databasePath, const QStringList& statements) {
-    store::Connection connection(tools::connectionStringForFile(databasePath));
-    for (const QString& sql : statements) {
-        connection.execute(sql);
-    }
-    connection.close();
-}
-
-// The rows of a select, fields joined with "|".
-QStringList values(const QString& databasePath, const QString& sql) {
-    store::Connection connection(tools::connectionStringForFile(databasePath));
-    store::Query query(connection);
-    query.setSql(sql);
-    query.open();
-    QStringList result;
-    for (query.first(); !query.eof(); query.next()) {
-        QStringList row;
-        for (const QString& field : query.fieldNames()) {
-            row.append(query.fieldByName(field).asString());
-        }
-        result.append(row.join(QLatin1Char('|')));
-    }
-    connection.close();
-    return result;
-}
 
 QStringList filesBeside(const QString& path) {
     return QDir(QFileInfo(path).absolutePath()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
@@ -166,33 +136,35 @@ class TestBankMerge : public QObject {
         QFETCH(QStringList, expected);
         QFETCH(QString, reported);
         UpdateFixture files;
-        execute(files.userPath(), onUser);
-        execute(files.bankPath(), onBank);
+        testing::executeOn(files.userPath(), onUser);
+        testing::executeOn(files.bankPath(), onBank);
 
         BankUpdate update(files.userPath(), files.bankPath(), files.userPath(), QString());
         QVERIFY2(update.prepare(), qPrintable(bankupdate::failureMessage(update.failure(), update.detail())));
         const QString report = bankupdate::changesReport(update.changes());
         QVERIFY2(report.contains(reported), qPrintable(report));
         QVERIFY2(update.apply(), qPrintable(bankupdate::failureMessage(update.failure(), update.detail())));
-        QCOMPARE(values(files.userPath(), check), expected);
+        QCOMPARE(testing::rowsOf(files.userPath(), check), expected);
         // The chapter marks are those of the marked questions, whatever the two files held.
         for (const char* field : {"scbt", "ct"}) {
             const QString mark = QString::fromLatin1(field);
             QCOMPARE(
-                values(files.userPath(),
-                       QStringLiteral("select id from tree where %1='1' order by id").arg(mark)),
-                values(files.userPath(),
-                       QStringLiteral("select distinct treeid from readtext where id in (select readtextid "
-                                      "from question where %1='1') order by treeid")
-                           .arg(mark)));
+                testing::rowsOf(files.userPath(),
+                                QStringLiteral("select id from tree where %1='1' order by id").arg(mark)),
+                testing::rowsOf(
+                    files.userPath(),
+                    QStringLiteral("select distinct treeid from readtext where id in (select readtextid "
+                                   "from question where %1='1') order by treeid")
+                        .arg(mark)));
         }
     }
 
     void theReportCountsPerChapter() {
         UpdateFixture files;
-        execute(files.bankPath(), {QStringLiteral("update question set content='改写的题干' where id=4"),
-                                   QStringLiteral("delete from question where id=8"),
-                                   QStringLiteral("update question set answer='E' where id=3")});
+        testing::executeOn(files.bankPath(),
+                           {QStringLiteral("update question set content='改写的题干' where id=4"),
+                            QStringLiteral("delete from question where id=8"),
+                            QStringLiteral("update question set answer='E' where id=3")});
         BankUpdate update(files.userPath(), files.bankPath(), files.userPath(), QString());
         QVERIFY(update.prepare());
         const bankupdate::BankChanges& changes = update.changes();
@@ -212,21 +184,22 @@ class TestBankMerge : public QObject {
     void marksKeptAsideComeBack() {
         UpdateFixture files;
         testing::TestProgramFolder original(testing::smallBankJson());
-        execute(files.userPath(), {QStringLiteral("update question set scbt='1' where id=3")});
-        execute(files.bankPath(), {QStringLiteral("delete from question where id=3")});
+        testing::executeOn(files.userPath(), {QStringLiteral("update question set scbt='1' where id=3")});
+        testing::executeOn(files.bankPath(), {QStringLiteral("delete from question where id=3")});
         BankUpdate first(files.userPath(), files.bankPath(), files.userPath(), QString());
         QVERIFY(first.prepare() && first.apply());
-        QCOMPARE(values(files.userPath(), QStringLiteral("select count(*) from question where scbt='1'")),
-                 QStringList{QStringLiteral("0")});
         QCOMPARE(
-            values(files.userPath(), QStringLiteral("select question_id, favourite from kept_aside_mark")),
-            QStringList{QStringLiteral("3|1")});
+            testing::rowsOf(files.userPath(), QStringLiteral("select count(*) from question where scbt='1'")),
+            QStringList{QStringLiteral("0")});
+        QCOMPARE(testing::rowsOf(files.userPath(),
+                                 QStringLiteral("select question_id, favourite from kept_aside_mark")),
+                 QStringList{QStringLiteral("3|1")});
 
         BankUpdate second(files.userPath(), original.databasePath(), files.userPath(), QString());
         QVERIFY(second.prepare() && second.apply());
-        QCOMPARE(values(files.userPath(), QStringLiteral("select id from question where scbt='1'")),
+        QCOMPARE(testing::rowsOf(files.userPath(), QStringLiteral("select id from question where scbt='1'")),
                  QStringList{QStringLiteral("3")});
-        QCOMPARE(values(files.userPath(), QStringLiteral("select count(*) from kept_aside_mark")),
+        QCOMPARE(testing::rowsOf(files.userPath(), QStringLiteral("select count(*) from kept_aside_mark")),
                  QStringList{QStringLiteral("0")});
         // Each update kept the file it replaced, under a name of its own.
         const QStringList copies = filesBeside(files.userPath()).filter(QStringLiteral(".before-update-"));
@@ -252,18 +225,20 @@ class TestBankMerge : public QObject {
                 QStringLiteral("insert into %1 (%2) values (%3)")
                     .arg(table.name, table.columns.join(QLatin1Char(',')), numbers.join(QLatin1Char(','))));
         }
-        execute(files.userPath(), statements);
+        testing::executeOn(files.userPath(), statements);
         QHash<QString, QStringList> before;
         for (const QString& table : store::candidateTableNames()) {
-            before.insert(table, values(files.userPath(),
-                                        QStringLiteral("select * from %1 order by rowid").arg(table)));
+            before.insert(table,
+                          testing::rowsOf(files.userPath(),
+                                          QStringLiteral("select * from %1 order by rowid").arg(table)));
         }
 
         BankUpdate update(files.userPath(), files.bankPath(), files.userPath(), QString());
         QVERIFY(update.prepare());
         QVERIFY2(update.apply(), qPrintable(bankupdate::failureMessage(update.failure(), update.detail())));
         for (const QString& table : store::candidateTableNames()) {
-            QCOMPARE(values(files.userPath(), QStringLiteral("select * from %1 order by rowid").arg(table)),
+            QCOMPARE(testing::rowsOf(files.userPath(),
+                                     QStringLiteral("select * from %1 order by rowid").arg(table)),
                      before.value(table));
         }
     }
@@ -286,9 +261,10 @@ class TestBankMerge : public QObject {
         QFETCH(QString, spoil);
         QFETCH(int, failure);
         UpdateFixture files;
-        execute(files.userPath(), {QStringLiteral("update question set scbt='1', ct='1' where id<4")});
+        testing::executeOn(files.userPath(),
+                           {QStringLiteral("update question set scbt='1', ct='1' where id<4")});
         if (spoil == QLatin1String("damaged")) {
-            QByteArray bytes = readFile(files.bankPath());
+            QByteArray bytes = testing::fileBytes(files.bankPath());
             for (qsizetype i = bytes.size() / 2; i < bytes.size() / 2 + 512; ++i) {
                 bytes[i] = static_cast<char>(bytes[i] ^ 0x5a);
             }
@@ -300,16 +276,17 @@ class TestBankMerge : public QObject {
             QVERIFY(file.open(QIODevice::WriteOnly));
             file.write("not a bank, just text");
         } else if (spoil == QLatin1String("subject")) {
-            execute(files.bankPath(), {QStringLiteral("update kemu set ID='内科学', mz='nkx'")});
+            testing::executeOn(files.bankPath(), {QStringLiteral("update kemu set ID='内科学', mz='nkx'")});
         } else if (spoil == QLatin1String("markup")) {
-            execute(
+            testing::executeOn(
                 files.bankPath(),
                 {QStringLiteral("update question set content='<img src=x onerror=alert(1)>' where id=1")});
         } else if (spoil == QLatin1String("unknown")) {
-            execute(files.userPath(), {QStringLiteral("create table margin_notes (id integer, text text)")});
+            testing::executeOn(files.userPath(),
+                               {QStringLiteral("create table margin_notes (id integer, text text)")});
         }
         store::Connection::releaseFile(files.bankPath());
-        const QByteArray before = readFile(files.userPath());
+        const QByteArray before = testing::fileBytes(files.userPath());
 
         BankUpdate update(files.userPath(), files.bankPath(), files.userPath(), QString());
         bool done = update.prepare();
@@ -325,7 +302,7 @@ class TestBankMerge : public QObject {
         QCOMPARE(static_cast<int>(update.failure()), failure);
         QVERIFY(bankupdate::failureMessage(update.failure(), update.detail())
                     .endsWith(QStringLiteral("您的数据文件没有改动。")));
-        QCOMPARE(readFile(files.userPath()), before);
+        QCOMPARE(testing::fileBytes(files.userPath()), before);
         for (const QString& name : filesBeside(files.userPath())) {
             QVERIFY2(
                 name == QLatin1String("med.mdb") || name.startsWith(QStringLiteral("med.mdb.before-update-")),
@@ -343,12 +320,12 @@ class TestBankMerge : public QObject {
         }
         const QString userPath = disk.filePath(QStringLiteral("med.mdb"));
         QVERIFY(QFile::copy(files.userPath(), userPath));
-        const QByteArray before = readFile(userPath);
+        const QByteArray before = testing::fileBytes(userPath);
         BankUpdate update(userPath, files.bankPath(), userPath, QString());
         QVERIFY(update.prepare());
         QVERIFY(!update.apply());
         QCOMPARE(update.failure(), UpdateFailure::DiskFull);
-        QCOMPARE(readFile(userPath), before);
+        QCOMPARE(testing::fileBytes(userPath), before);
         store::Connection::releaseFile(userPath);
     }
 
@@ -358,14 +335,14 @@ class TestBankMerge : public QObject {
         QTemporaryDir elsewhere;
         const QString output = elsewhere.filePath(QStringLiteral("med.mdb"));
         QVERIFY(QFile::copy(files.bankPath(), output));
-        const QByteArray outputBefore = readFile(output);
-        execute(files.userPath(), {QStringLiteral("update question set scbt='1' where id=5")});
-        const QByteArray userMarked = readFile(files.userPath());
+        const QByteArray outputBefore = testing::fileBytes(output);
+        testing::executeOn(files.userPath(), {QStringLiteral("update question set scbt='1' where id=5")});
+        const QByteArray userMarked = testing::fileBytes(files.userPath());
         BankUpdate update(files.userPath(), files.bankPath(), output, QString());
         QVERIFY(update.prepare() && update.apply());
-        QCOMPARE(readFile(files.userPath()), userMarked);
-        QCOMPARE(readFile(update.safetyCopyPath()), outputBefore);
-        QCOMPARE(values(output, QStringLiteral("select id from question where scbt='1'")),
+        QCOMPARE(testing::fileBytes(files.userPath()), userMarked);
+        QCOMPARE(testing::fileBytes(update.safetyCopyPath()), outputBefore);
+        QCOMPARE(testing::rowsOf(output, QStringLiteral("select id from question where scbt='1'")),
                  QStringList{QStringLiteral("5")});
     }
 };
