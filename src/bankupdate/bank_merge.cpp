@@ -218,6 +218,7 @@ void ensureUpdateTables(Connection& connection) {
 void ensureFirstUseTables(Connection& connection) {
     stats::ensureHistoryTables(connection);
     ensureUpdateTables(connection);
+    store::ensurePaperMarkTable(connection);
 }
 
 MergeCounts mergeCandidateData(Connection& work, const QString& candidatePath) {

@@ -29,9 +29,9 @@ bool isWrittenByMerge(const QString& table);
 // Makes the tables a bank update writes (kept_aside_mark, changed_answer) when missing.
 void ensureUpdateTables(store::Connection& connection);
 
-// Makes every table the program makes on first use when missing: the study history and the update's
-// own. A new table's maker joins here, so that a merged file has it and the test of the one list of
-// tables sees it.
+// Makes every table the program makes on first use when missing: the study history, the exam room's
+// paper marks and the update's own. A new table's maker joins here, so that a merged file has it and
+// the test of the one list of tables sees it.
 void ensureFirstUseTables(store::Connection& connection);
 
 // Merges the candidate's data from the bank file `candidatePath` into `work`, a copy of the new bank,

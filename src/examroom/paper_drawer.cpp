@@ -2,6 +2,7 @@
 
 #include <QStringList>
 
+#include "examroom/paper_marks.h"
 #include "examroom/paper_walk.h"
 #include "store/connection.h"
 #include "store/query.h"
@@ -54,6 +55,7 @@ QVector<PaperRow> PaperDrawer::draw(const PaperCounts& counts) {
     try {
         relabelBank();
         connection_.execute(QStringLiteral("delete from sj"));
+        clearPaperMarks(connection_);
         for (PaperType type : kPaperTypes) {
             const int count = counts[static_cast<size_t>(paperTypeIndex(type))];
             if (count <= 0) {

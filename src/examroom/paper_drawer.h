@@ -27,7 +27,8 @@ class PaperDrawer {
     // or a count is not a whole number.
     PaperCounts readCounts();
 
-    // Relabels, empties sj and draws with the given counts; returns the rows written, in paper order.
+    // Relabels, empties sj and the paper marks and draws with the given counts; returns the rows written,
+    // in paper order.
     QVector<PaperRow> draw(const PaperCounts& counts);
 
   private:

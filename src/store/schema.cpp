@@ -91,6 +91,8 @@ const QVector<UsedTable>& usedTables() {
                         "a3_correct", "a4_questions", "a4_correct", "total_questions", "total_score"},
                        true),
         candidateTable("history_wrong_bank", {"id", "taken_at", "size"}, true),
+        // The paper numbers of sj the candidate marked for review; emptied with sj by a new drawing.
+        candidateTable("paper_mark", {"tid"}, true),
         // Marks on questions a bank update found no longer in the bank, and answers it saw changed.
         candidateTable("kept_aside_mark",
                        {"question_id", "favourite", "wrong", "chapter", "stem", "answer", "kept_at"}, true),
@@ -124,6 +126,10 @@ void createSchema(Connection& connection) {
     for (const char* statement : kSchema) {
         connection.execute(QString::fromLatin1(statement));
     }
+}
+
+void ensurePaperMarkTable(Connection& connection) {
+    connection.execute(QStringLiteral("CREATE TABLE IF NOT EXISTS paper_mark (tid TEXT NOT NULL UNIQUE)"));
 }
 
 void verifySchema(Connection& connection) {

@@ -40,6 +40,10 @@ QStringList bankTableNames();
 // Creates every table and index of a bank on an empty database.
 void createSchema(Connection& connection);
 
+// Makes the exam room's table of the paper numbers the candidate marked for review, paper_mark, when
+// it is missing. A first-use table: listed in usedTables() and made by the bank update's maker too.
+void ensurePaperMarkTable(Connection& connection);
+
 // Throws StoreError (engine message "no such table: ...") unless every bank table exists.
 void verifySchema(Connection& connection);
 
