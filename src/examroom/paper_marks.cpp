@@ -51,9 +51,9 @@ void clearPaperMarks(store::Connection& connection) {
     connection.execute(QStringLiteral("delete from paper_mark"));
 }
 
-PaperTally tallyPaper(const QVector<PaperRow>& paper, const QStringList& marked) {
+PaperProgress paperProgress(const QVector<PaperRow>& paper, const QStringList& marked) {
     const QSet<QString> marks(marked.cbegin(), marked.cend());
-    PaperTally tally;
+    PaperProgress tally;
     for (const PaperRow& row : paper) {
         if (row.tjda.isEmpty()) {
             ++tally.unanswered;

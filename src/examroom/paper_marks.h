@@ -44,16 +44,16 @@ void clearPaperMarks(store::Connection& connection);
 
 // How far the paper is done: rows answered (tjda not empty) and unanswered, and rows marked. Marks of
 // numbers not on the paper do not count.
-struct PaperTally {
+struct PaperProgress {
     int answered = 0;
     int unanswered = 0;
     int marked = 0;
 
-    bool operator==(const PaperTally& other) const {
+    bool operator==(const PaperProgress& other) const {
         return answered == other.answered && unanswered == other.unanswered && marked == other.marked;
     }
 };
 
-PaperTally tallyPaper(const QVector<PaperRow>& paper, const QStringList& marked);
+PaperProgress paperProgress(const QVector<PaperRow>& paper, const QStringList& marked);
 
 }  // namespace quorvex::examroom

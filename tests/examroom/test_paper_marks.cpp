@@ -1,5 +1,5 @@
 // Marks for review on the drawn paper, kept in a table of their own: marking and unmarking, what a
-// new connection sees, a new drawing, numbers not on the paper, and the tally a summary shows.
+// new connection sees, a new drawing, numbers not on the paper, and the counts a summary shows.
 
 #include <QtTest>
 
@@ -14,9 +14,9 @@
 
 using quorvex::examroom::PaperDrawer;
 using quorvex::examroom::PaperMarks;
+using quorvex::examroom::PaperProgress;
+using quorvex::examroom::paperProgress;
 using quorvex::examroom::PaperRow;
-using quorvex::examroom::PaperTally;
-using quorvex::examroom::tallyPaper;
 using quorvex::testing::FixedRandom;
 using quorvex::testing::paperBankJson;
 using quorvex::testing::paperBankShape;
@@ -25,7 +25,7 @@ using quorvex::testing::TestProgramFolder;
 Q_DECLARE_METATYPE(PaperMarks::Toggle)
 Q_DECLARE_METATYPE(QVector<PaperMarks::Toggle>)
 Q_DECLARE_METATYPE(QVector<PaperRow>)
-Q_DECLARE_METATYPE(PaperTally)
+Q_DECLARE_METATYPE(PaperProgress)
 
 namespace {
 
@@ -67,8 +67,8 @@ class TestPaperMarks : public QObject {
     void marksOutliveTheConnection();
     void aNewDrawingClearsTheMarks();
     void clearUnmarksEverything();
-    void tally_data();
-    void tally();
+    void progress_data();
+    void progress();
 };
 
 // Each step toggles one number; after the steps the marked numbers are listed in paper order.
@@ -167,28 +167,28 @@ void TestPaperMarks::clearUnmarksEverything() {
     QCOMPARE(quorvex::examroom::readPaper(connection).size(), 12);
 }
 
-void TestPaperMarks::tally_data() {
+void TestPaperMarks::progress_data() {
     QTest::addColumn<QVector<PaperRow>>("paper");
     QTest::addColumn<QStringList>("marked");
-    QTest::addColumn<PaperTally>("expected");
+    QTest::addColumn<PaperProgress>("expected");
     const QVector<PaperRow> paper{row("1", "A"), row("2", ""), row("3.1", "C"), row("3.2", ""),
                                   row("4", "AB")};
-    QTest::newRow("empty paper") << QVector<PaperRow>{} << QStringList{"1"} << PaperTally{0, 0, 0};
+    QTest::newRow("empty paper") << QVector<PaperRow>{} << QStringList{"1"} << PaperProgress{0, 0, 0};
     QTest::newRow("nothing answered")
-        << QVector<PaperRow>{row("1", ""), row("2", "")} << QStringList{} << PaperTally{0, 2, 0};
-    QTest::newRow("answered and not, no marks") << paper << QStringList{} << PaperTally{3, 2, 0};
+        << QVector<PaperRow>{row("1", ""), row("2", "")} << QStringList{} << PaperProgress{0, 2, 0};
+    QTest::newRow("answered and not, no marks") << paper << QStringList{} << PaperProgress{3, 2, 0};
     QTest::newRow("marked answered and unanswered")
-        << paper << QStringList{"2", "4", "3.2"} << PaperTally{3, 2, 3};
+        << paper << QStringList{"2", "4", "3.2"} << PaperProgress{3, 2, 3};
     QTest::newRow("marks off the paper do not count")
-        << paper << QStringList{"3", "5", "1"} << PaperTally{3, 2, 1};
-    QTest::newRow("every row") << paper << QStringList{"1", "2", "3.1", "3.2", "4"} << PaperTally{3, 2, 5};
+        << paper << QStringList{"3", "5", "1"} << PaperProgress{3, 2, 1};
+    QTest::newRow("every row") << paper << QStringList{"1", "2", "3.1", "3.2", "4"} << PaperProgress{3, 2, 5};
 }
 
-void TestPaperMarks::tally() {
+void TestPaperMarks::progress() {
     QFETCH(QVector<PaperRow>, paper);
     QFETCH(QStringList, marked);
-    QFETCH(PaperTally, expected);
-    const PaperTally tally = tallyPaper(paper, marked);
+    QFETCH(PaperProgress, expected);
+    const PaperProgress tally = paperProgress(paper, marked);
     QCOMPARE(tally.answered, expected.answered);
     QCOMPARE(tally.unanswered, expected.unanswered);
     QCOMPARE(tally.marked, expected.marked);
