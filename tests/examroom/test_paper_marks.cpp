@@ -29,11 +29,12 @@ Q_DECLARE_METATYPE(PaperProgress)
 
 namespace {
 
-// A drawn paper of 12 numbers: 1 to 3 single choice, 4 to 5 multiple choice, case 6 (6.1 to 6.3) and
-// case 7 (7.1 to 7.3), matching 8 and 9, so that "10" would come before "2" in text order.
+// A drawn paper of 20 rows: 1 to 10 single choice, 11 and 12 multiple choice, case 13 (13.1 to 13.3)
+// and case 14 (14.1 to 14.3), matching 15 and 16; in text order "10" would come before "2".
 QByteArray paperBank() {
-    return paperBankJson(paperBankShape(3, 2, 2, 2, {3, 2, 2, 2}));
+    return paperBankJson(paperBankShape(10, 2, 2, 2, {10, 2, 2, 2}));
 }
+constexpr int kPaperRows = 20;
 
 void drawPaper(quorvex::store::Connection& connection) {
     FixedRandom random(FixedRandom::Mode::Lowest);
@@ -83,12 +84,12 @@ void TestPaperMarks::togglesInTurn_data() {
     QTest::newRow("on, off, on") << QStringList{"5", "5", "5"}
                                  << QVector<T>{T::Marked, T::Unmarked, T::Marked} << QStringList{"5"};
     QTest::newRow("paper order, not marking order")
-        << QStringList{"9", "6.2", "1", "4"} << QVector<T>{T::Marked, T::Marked, T::Marked, T::Marked}
-        << QStringList{"1", "4", "6.2", "9"};
+        << QStringList{"15", "13.2", "2", "10"} << QVector<T>{T::Marked, T::Marked, T::Marked, T::Marked}
+        << QStringList{"2", "10", "13.2", "15"};
     QTest::newRow("a case question, not its group")
-        << QStringList{"6", "7.3"} << QVector<T>{T::NotOnPaper, T::Marked} << QStringList{"7.3"};
+        << QStringList{"13", "14.3"} << QVector<T>{T::NotOnPaper, T::Marked} << QStringList{"14.3"};
     QTest::newRow("numbers not on the paper change nothing")
-        << QStringList{"3", "10", "", "03", "3 ", "6.9"}
+        << QStringList{"3", "17", "", "03", "3 ", "13.9"}
         << QVector<T>{T::Marked, T::NotOnPaper, T::NotOnPaper, T::NotOnPaper, T::NotOnPaper, T::NotOnPaper}
         << QStringList{"3"};
     QTest::newRow("unmarking one of several")
@@ -122,19 +123,19 @@ void TestPaperMarks::marksOutliveTheConnection() {
         quorvex::store::Connection connection(where);
         drawPaper(connection);
         PaperMarks marks(connection);
-        marks.toggle(QStringLiteral("7.1"));
+        marks.toggle(QStringLiteral("14.1"));
         marks.toggle(QStringLiteral("2"));
         connection.close();
     }
     quorvex::store::Connection::releaseFile(quorvex::store::databasePathFor(folder.path()));
     quorvex::store::Connection again(where);
     PaperMarks marks(again);
-    QCOMPARE(marks.marked(), (QStringList{"2", "7.1"}));
-    QVERIFY(marks.isMarked(QStringLiteral("7.1")));
-    QVERIFY(!marks.isMarked(QStringLiteral("7.2")));
-    // The paper itself is untouched by marking: every answer still empty, the rows all there.
+    QCOMPARE(marks.marked(), (QStringList{"2", "14.1"}));
+    QVERIFY(marks.isMarked(QStringLiteral("14.1")));
+    QVERIFY(!marks.isMarked(QStringLiteral("14.2")));
+    // The paper itself is untouched by marking: the rows all there.
     const QVector<PaperRow> paper = quorvex::examroom::readPaper(again);
-    QCOMPARE(paper.size(), 12);
+    QCOMPARE(paper.size(), kPaperRows);
 }
 
 void TestPaperMarks::aNewDrawingClearsTheMarks() {
@@ -143,7 +144,7 @@ void TestPaperMarks::aNewDrawingClearsTheMarks() {
     drawPaper(connection);
     PaperMarks marks(connection);
     marks.toggle(QStringLiteral("1"));
-    marks.toggle(QStringLiteral("6.1"));
+    marks.toggle(QStringLiteral("13.1"));
     drawPaper(connection);
     QCOMPARE(marks.marked(), QStringList());
     QCOMPARE(markRows(connection), 0);
@@ -164,7 +165,7 @@ void TestPaperMarks::clearUnmarksEverything() {
     marks.clear();
     QCOMPARE(marks.marked(), QStringList());
     QVERIFY(!marks.isMarked(QStringLiteral("3")));
-    QCOMPARE(quorvex::examroom::readPaper(connection).size(), 12);
+    QCOMPARE(quorvex::examroom::readPaper(connection).size(), kPaperRows);
 }
 
 void TestPaperMarks::progress_data() {
