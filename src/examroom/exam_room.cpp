@@ -25,6 +25,7 @@
 #include "examroom/palette_layout.h"
 #include "examroom/palette_square.h"
 #include "examroom/paper_drawer.h"
+#include "examroom/paper_marks.h"
 #include "examroom/paper_walk.h"
 #include "examroom/question_markup.h"
 #include "examroom/sample_candidate.h"
@@ -208,19 +209,26 @@ QScrollArea* ExamRoom::buildPaletteColumn() {
     fillWith(paletteCanvas_, kSkyBlue);
     paletteCanvas_->setFixedSize(kPaletteCanvasWidth, 60);
 
-    // The legend: three framed colour boxes with their labels.
+    // The legend: three framed colour boxes with their labels, and the sign of a question marked for
+    // review (key M) on a face-coloured box.
     const auto legend = [&](ButtonColour colour, const QString& text, const QString& name, int x) {
         auto* box = new QLabel(paletteCanvas_);
         box->setFrameStyle(QFrame::Box | QFrame::Plain);
         box->setGeometry(x, 14, 14, 14);
         fillWith(box, PaletteSquare::colourOf(colour));
         auto* caption = label(text, paletteCanvas_, name);
-        caption->setGeometry(x + 19, 10, 45, 22);
+        caption->setGeometry(x + 18, 10, 36, 22);
         return caption;
     };
-    legendBlue_ = legend(ButtonColour::Blue, QStringLiteral("已答"), QStringLiteral("legendBlueLabel"), 10);
-    legendRed_ = legend(ButtonColour::Red, QStringLiteral("在答"), QStringLiteral("legendRedLabel"), 80);
-    legend(ButtonColour::Face, QStringLiteral("未答"), QStringLiteral("legendFaceLabel"), 150);
+    legendBlue_ = legend(ButtonColour::Blue, QStringLiteral("已答"), QStringLiteral("legendBlueLabel"), 4);
+    legendRed_ = legend(ButtonColour::Red, QStringLiteral("在答"), QStringLiteral("legendRedLabel"), 60);
+    legend(ButtonColour::Face, QStringLiteral("未答"), QStringLiteral("legendFaceLabel"), 116);
+    auto* markBox = new PaletteSquare(QStringLiteral("legendMarkBox"), QString(), paletteCanvas_);
+    markBox->setCursor(Qt::ArrowCursor);
+    markBox->setGeometry(172, 11, 20, 20);
+    markBox->setMarked(true);
+    label(QStringLiteral("标记"), paletteCanvas_, QStringLiteral("legendMarkLabel"))
+        ->setGeometry(196, 10, 34, 22);
     area->setWidget(paletteCanvas_);
     return area;
 }
@@ -511,6 +519,12 @@ void ExamRoom::letterReleased(int qtKey) {
     if (!session_ || session_->handedIn()) {
         return;
     }
+    // M answers no question (letters answer single choice only, A to H): it marks the question on screen
+    // for review, or takes the mark off.
+    if (qtKey == Qt::Key_M) {
+        actions_->post([this] { toggleMark(); });
+        return;
+    }
     // Answered after the key event is done with (the page is changed by script calls that wait), in turn
     // with the clicks and keys before and after it.
     actions_->post([this, qtKey] {
@@ -526,6 +540,28 @@ void ExamRoom::letterReleased(int qtKey) {
             nextButton_->setFocus(Qt::OtherFocusReason);
         }
     });
+}
+
+void ExamRoom::toggleMark() {
+    if (!session_ || session_->handedIn() || shutDown_) {
+        return;
+    }
+    const QString tid = session_->currentTid();
+    QString failure;
+    std::optional<PaperMarks::Toggle> result;
+    try {
+        result = PaperMarks(connection_).toggle(tid);
+    } catch (const store::StoreError& error) {
+        failure = error.message();
+    }
+    connection_.close();
+    if (!failure.isEmpty()) {
+        message(QStringLiteral("标记未能保存：") + failure);
+        return;
+    }
+    if (PaletteSquare* square = squares_.value(paletteButtonName(tid))) {
+        square->setMarked(result == PaperMarks::Toggle::Marked);
+    }
 }
 
 void ExamRoom::clockTicked() {

@@ -108,6 +108,8 @@ class ExamRoom : public QDialog {
     void message(const QString& text, const QString& title = QString());
     ScreenSnapshot readScreen();
     void letterReleased(int qtKey);
+    // Marks the question on screen for review, or unmarks it, and shows it on its palette square.
+    void toggleMark();
     void askToBeMaximized();
     // Keeps the handed-in paper in the history; a failure is told and changes nothing on screen.
     void recordInHistory(const PaperTally& tally);

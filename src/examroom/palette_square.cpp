@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QPolygon>
 
 namespace quorvex::examroom {
 
@@ -42,6 +44,30 @@ void PaletteSquare::setColour(ButtonColour colour) {
     const bool dark = colour == ButtonColour::Red || colour == ButtonColour::Blue;
     colours.setColor(QPalette::WindowText, dark ? QColor(Qt::white) : QColor(Qt::black));
     setPalette(colours);
+}
+
+void PaletteSquare::setMarked(bool marked) {
+    if (marked_ != marked) {
+        marked_ = marked;
+        update();
+    }
+}
+
+void PaletteSquare::paintEvent(QPaintEvent* event) {
+    QLabel::paintEvent(event);
+    if (!marked_) {
+        return;
+    }
+    // A yellow triangle edged in black, inside the frame: seen on the face colour, red and blue alike.
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    const int right = width() - kFrameWidth - 1;
+    const int top = kFrameWidth;
+    const QPolygon corner(
+        {QPoint(right - kMarkSize, top), QPoint(right, top), QPoint(right, top + kMarkSize)});
+    painter.setPen(QPen(Qt::black, 1));
+    painter.setBrush(QColor(Qt::yellow));
+    painter.drawPolygon(corner);
 }
 
 QColor PaletteSquare::background() const {

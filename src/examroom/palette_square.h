@@ -18,6 +18,10 @@ class PaletteSquare : public QLabel {
     // The background actually shown.
     QColor background() const;
 
+    // Marked for review: a sign in the top right corner, drawn over every colour.
+    void setMarked(bool marked);
+    bool isMarked() const { return marked_; }
+
     static QColor colourOf(ButtonColour colour);
     // The width a square in `font` needs to show `caption` whole: the text, a little space on each side
     // and the frame.
@@ -28,11 +32,14 @@ class PaletteSquare : public QLabel {
 
   protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
   private:
     static constexpr int kFrameWidth = 2;
     static constexpr int kSidePadding = 2;
+    static constexpr int kMarkSize = 9;
     ButtonColour colour_ = ButtonColour::Face;
+    bool marked_ = false;
 };
 
 }  // namespace quorvex::examroom

@@ -22,6 +22,7 @@
 #include "examroom/exam_room.h"
 #include "examroom/palette_square.h"
 #include "examroom/paper_drawer.h"
+#include "examroom/paper_marks.h"
 #include "examroom/paper_walk.h"
 #include "paper_bank.h"
 #include "scripted_dialogs.h"
@@ -36,11 +37,14 @@ using quorvex::examroom::DrawingNotice;
 using quorvex::examroom::ExamRoom;
 using quorvex::examroom::ManualExamClock;
 using quorvex::examroom::PaletteSquare;
+using quorvex::examroom::PaperMarks;
 using quorvex::examroom::PaperRow;
 using quorvex::testing::paperBankShape;
 using quorvex::testing::PaperBankShape;
 using quorvex::testing::ScriptedDialogs;
 using quorvex::testing::TestProgramFolder;
+
+Q_DECLARE_METATYPE(ButtonColour)
 
 namespace {
 
@@ -172,6 +176,9 @@ class TestExamRoom : public QObject {
     void enteringEachTypeShowsItsInstructionOnce();
     void clicksAndKeysWithoutWaitingKeepThePaperWhole();
     void paletteCaptionsShowWhole();
+    void markSignShowsOnEveryColour_data();
+    void markSignShowsOnEveryColour();
+    void keyMMarksTheQuestionOnScreen();
 };
 
 void TestExamRoom::firstShowingDrawsTheSampleBankPaper() {
@@ -720,6 +727,66 @@ void TestExamRoom::paletteCaptionsShowWhole() {
         QVERIFY(room.window->paletteButton(QStringLiteral("a7"))->y() >
                 room.window->paletteButton(QStringLiteral("a1"))->y());
     }
+}
+
+// The corner sign of a marked square is drawn over the face colour, red and blue alike, and goes with
+// the mark.
+void TestExamRoom::markSignShowsOnEveryColour_data() {
+    QTest::addColumn<ButtonColour>("colour");
+    QTest::newRow("unanswered") << ButtonColour::Face;
+    QTest::newRow("on screen") << ButtonColour::Red;
+    QTest::newRow("answered") << ButtonColour::Blue;
+    QTest::newRow("inactive") << ButtonColour::ActiveBorder;
+}
+
+void TestExamRoom::markSignShowsOnEveryColour() {
+    QFETCH(ButtonColour, colour);
+    PaletteSquare square(QStringLiteral("a12"), QStringLiteral("12"));
+    square.resize(28, 23);
+    square.setColour(colour);
+    const QPoint corner(square.width() - 5, 4);
+    const QPoint middleLeft(4, square.height() / 2);
+    const auto pixel = [&square](const QPoint& at) { return square.grab().toImage().pixelColor(at); };
+    QVERIFY(pixel(corner) != QColor(Qt::yellow));
+    square.setMarked(true);
+    QCOMPARE(pixel(corner), QColor(Qt::yellow));
+    QCOMPARE(pixel(middleLeft), square.background());
+    square.setMarked(false);
+    QCOMPARE(pixel(corner), square.background());
+}
+
+// M marks the question on screen, in the file and on its square, and takes the mark off again; it
+// checks no option. After hand-in it changes nothing.
+void TestExamRoom::keyMMarksTheQuestionOnScreen() {
+    Room room(smallPaperBank());
+    QVERIFY(room.open());
+    QCOMPARE(room.find<QLabel>("legendMarkLabel")->text(), QStringLiteral("标记"));
+    QVERIFY(room.find<PaletteSquare>("legendMarkBox")->isMarked());
+    PaletteSquare* first = room.window->paletteButton(QStringLiteral("a1"));
+    QVERIFY(first != nullptr);
+    const auto marksInFile = [&room] {
+        quorvex::store::Connection connection(quorvex::store::connectionStringFor(room.folder.path()));
+        return PaperMarks(connection).marked();
+    };
+    QVERIFY(!first->isMarked());
+    QTest::keyRelease(room.window.get(), Qt::Key_M);
+    QTRY_VERIFY_WITH_TIMEOUT(first->isMarked(), kWait);
+    QCOMPARE(marksInFile(), QStringList{"1"});
+    for (int option = 1; option <= 5; ++option) {
+        QVERIFY(!room.isChecked(QStringLiteral("1001%1").arg(option)));
+    }
+    QTest::keyRelease(room.window.get(), Qt::Key_M);
+    QTRY_VERIFY_WITH_TIMEOUT(!first->isMarked(), kWait);
+    QCOMPARE(marksInFile(), QStringList{});
+    QTest::keyRelease(room.window.get(), Qt::Key_M);
+    QTRY_VERIFY_WITH_TIMEOUT(first->isMarked(), kWait);
+
+    QVERIFY(room.click("handInButton", QStringLiteral("交 卷")));
+    QTest::keyRelease(room.window.get(), Qt::Key_M);
+    QTest::qWait(100);
+    QTRY_VERIFY_WITH_TIMEOUT(!room.window->actionsPending(), kWait);
+    QVERIFY(first->isMarked());
+    QCOMPARE(marksInFile(), QStringList{"1"});
 }
 
 QTEST_MAIN(TestExamRoom)
