@@ -223,10 +223,14 @@ QScrollArea* ExamRoom::buildPaletteColumn() {
     legendBlue_ = legend(ButtonColour::Blue, QStringLiteral("已答"), QStringLiteral("legendBlueLabel"), 4);
     legendRed_ = legend(ButtonColour::Red, QStringLiteral("在答"), QStringLiteral("legendRedLabel"), 60);
     legend(ButtonColour::Face, QStringLiteral("未答"), QStringLiteral("legendFaceLabel"), 116);
-    auto* markBox = new PaletteSquare(QStringLiteral("legendMarkBox"), QString(), paletteCanvas_);
-    markBox->setCursor(Qt::ArrowCursor);
+    // A picture of a marked square, not a square itself: the palette's squares are the paper's numbers.
+    PaletteSquare sample{QString(), QString()};
+    sample.resize(20, 20);
+    sample.setMarked(true);
+    auto* markBox = new QLabel(paletteCanvas_);
+    markBox->setObjectName(QStringLiteral("legendMarkBox"));
+    markBox->setPixmap(sample.grab());
     markBox->setGeometry(172, 11, 20, 20);
-    markBox->setMarked(true);
     label(QStringLiteral("标记"), paletteCanvas_, QStringLiteral("legendMarkLabel"))
         ->setGeometry(196, 10, 34, 22);
     area->setWidget(paletteCanvas_);

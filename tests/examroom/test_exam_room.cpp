@@ -761,7 +761,7 @@ void TestExamRoom::keyMMarksTheQuestionOnScreen() {
     Room room(smallPaperBank());
     QVERIFY(room.open());
     QCOMPARE(room.find<QLabel>("legendMarkLabel")->text(), QStringLiteral("标记"));
-    QVERIFY(room.find<PaletteSquare>("legendMarkBox")->isMarked());
+    QVERIFY(!room.find<QLabel>("legendMarkBox")->pixmap().isNull());
     PaletteSquare* first = room.window->paletteButton(QStringLiteral("a1"));
     QVERIFY(first != nullptr);
     const auto marksInFile = [&room] {
