@@ -228,6 +228,16 @@ ExamStep ExamSession::jump(const QString& tid, const ScreenSnapshot& screen) {
     return step;
 }
 
+ExamStep ExamSession::keepAnswerOnScreen(const ScreenSnapshot& screen) {
+    ExamStep step;
+    if (!handedIn_ && indexOf(currentTid_) >= 0) {
+        storeCurrentAnswer(screen, step);
+        step.paints.append({paletteButtonName(currentTid_), ButtonColour::Red});
+    }
+    step.answered = answeredCount();
+    return step;
+}
+
 HandInStep ExamSession::handIn(const ScreenSnapshot& screen) {
     HandInStep result;
     if (handedIn_) {

@@ -71,6 +71,9 @@ class ExamSession {
     // A palette click: a jump before hand-in, a review after.
     ExamStep paletteClick(const QString& tid, const ScreenSnapshot& screen);
     HandInStep handIn(const ScreenSnapshot& screen);
+    // Stores the answer on screen without leaving the question (before the summary of 交 卷); its button
+    // stays red. After hand-in nothing changes.
+    ExamStep keepAnswerOnScreen(const ScreenSnapshot& screen);
 
     // The question content for showing a row (options, or the matching group's questions).
     QuestionContent contentFor(const PaperRow& row);

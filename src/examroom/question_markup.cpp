@@ -36,6 +36,15 @@ QString correctAnswerLine(const QString& answer) {
            QStringLiteral("<br> <br>");
 }
 
+// The explanation as the study pages show it, in the answer's box; bank text through the sanitizer. A
+// question without one adds nothing.
+void appendExplanation(QStringList& fragments, const QString& explanation) {
+    if (!explanation.trimmed().isEmpty()) {
+        fragments.append(QStringLiteral("<div class=\"Answer\">答案解析：") + bankText(explanation) +
+                         QStringLiteral("</div>"));
+    }
+}
+
 QString optionFragment(const PaperRow& row, const ExamOption& option) {
     const QString kind =
         row.lx == QStringLiteral("a1") ? QStringLiteral("radio") : QStringLiteral("checkbox");
@@ -73,7 +82,8 @@ QuestionContent readQuestionContent(store::Connection& connection, const PaperRo
             content.matching.append(
                 {questions.text(QStringLiteral("id")), questions.text(QStringLiteral("itemnum")),
                  questions.text(QStringLiteral("content")), questions.text(QStringLiteral("answer")),
-                 questions.text(QStringLiteral("lx")), questions.text(QStringLiteral("picurl"))});
+                 questions.text(QStringLiteral("lx")), questions.text(QStringLiteral("picurl")),
+                 questions.text(QStringLiteral("explain"))});
         }
         return content;
     }
@@ -85,6 +95,13 @@ QuestionContent readQuestionContent(store::Connection& connection, const PaperRo
         content.options.append(
             {options.text(QStringLiteral("id")), options.text(QStringLiteral("questionid")),
              options.text(QStringLiteral("code")), options.text(QStringLiteral("content"))});
+    }
+    store::Query question(connection);
+    question.setSql(QStringLiteral("select explain from question where id=?"));
+    question.setParams({row.tgid.toLongLong()});
+    question.open();
+    if (!question.isEmpty()) {
+        content.explanation = question.text(QStringLiteral("explain"));
     }
     return content;
 }
@@ -117,6 +134,7 @@ QuestionPage questionPage(const PaperRow& row, const QuestionContent& content, S
                                   QStringLiteral("<br>") + matchingLineEnd);
             if (review) {
                 page.fragments.append(correctAnswerLine(question.answer));
+                appendExplanation(page.fragments, question.explain);
             }
             if (chosenIn(question.lx, row.tjda)) {
                 page.selectValues.append({question.id, question.lx});
@@ -137,6 +155,7 @@ QuestionPage questionPage(const PaperRow& row, const QuestionContent& content, S
     }
     if (review) {
         page.fragments.append(correctAnswerLine(row.da));
+        appendExplanation(page.fragments, content.explanation);
     }
     return page;
 }

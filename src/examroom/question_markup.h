@@ -35,14 +35,16 @@ struct MatchingQuestion {
     QString itemnum;
     QString content;
     QString answer;
-    QString lx;      // the letter chosen for it during the exam (or the paper type code, or empty)
-    QString picurl;  // its figure, may be empty
+    QString lx;       // the letter chosen for it during the exam (or the paper type code, or empty)
+    QString picurl;   // its figure, may be empty
+    QString explain;  // the bank's explanation, shown in review
 };
 
 // What the page needs to show one paper row: its options, or the questions of its matching group.
 struct QuestionContent {
     QVector<ExamOption> options;
     QVector<MatchingQuestion> matching;
+    QString explanation;  // the explanation of an a1 to a3 question, shown in review
 };
 
 // Reads the options (a1 to a3) or the group's questions (a4) of a row, in the bank's order.
@@ -56,7 +58,8 @@ struct QuestionPage {
     QVector<QPair<QString, QString>> selectValues;  // select id, letter
 };
 
-// A question as the page shows it. The figure is shown in every variant and for every type (a matching
+// A question as the page shows it. Review adds the correct answer and, when the bank has one, the
+// explanation under it. The figure is shown in every variant and for every type (a matching
 // question's own figure above its list), so a question that needs its picture can always be answered and
 // checked.
 QuestionPage questionPage(const PaperRow& row, const QuestionContent& content, ShowVariant variant);

@@ -99,6 +99,7 @@ class TestPaperDrawing : public QObject {
     void paletteShowsLongCaptionsWhole();
     void questionMarkup_data();
     void questionMarkup();
+    void hostileExplanationRunsNothing();
     void matchingLetters_data();
     void matchingLetters();
 };
@@ -435,9 +436,9 @@ void TestPaperDrawing::questionMarkup_data() {
         << QStringList{} << QStringList{};
 
     QuestionContent group;
-    group.matching = {MatchingQuestion{"501", "1", "甲", "B", "B", ""},
-                      MatchingQuestion{"502", "2", "乙", "C", "", ""},
-                      MatchingQuestion{"503", "3", "丙", "D", "a4", ""}};
+    group.matching = {MatchingQuestion{"501", "1", "甲", "B", "B", "", ""},
+                      MatchingQuestion{"502", "2", "乙", "C", "", "", ""},
+                      MatchingQuestion{"503", "3", "丙", "D", "a4", "", ""}};
     const QString letters = QStringLiteral(
         "<option value=\"A\">A <option value=\"B\">B <option value=\"C\">C <option value=\"D\">D <option "
         "value=\"E\">E ");
@@ -462,7 +463,7 @@ void TestPaperDrawing::questionMarkup_data() {
         << ShowVariant::Step << QStringList{"<br>3.<span>用<b>最</b>合适的</span><br>"} << QStringList{}
         << QStringList{};
     QuestionContent pictured;
-    pictured.matching = {MatchingQuestion{"501", "1", "甲", "B", "", "p/x.png"}};
+    pictured.matching = {MatchingQuestion{"501", "1", "甲", "B", "", "p/x.png", ""}};
     QTest::newRow("matching question with its figure, in a jump")
         << PaperRow{"7", "a4", "备选", "", "55", "", "", "5", ""} << pictured << ShowVariant::Jump
         << QStringList{"7.<span>备选</span><br> <br>", figure, select("501", "1", "甲", "<br> <br>")}
@@ -482,6 +483,52 @@ void TestPaperDrawing::questionMarkup_data() {
                        select("503", "3", "丙", "<br>"),
                        "<body> <b>正确答案：D</b> </body><br> <br>"}
         << QStringList{} << QStringList{"501=B"};
+
+    // After hand-in the explanation follows the correct answer, as the study pages show it; while the
+    // paper is answered it never shows, and a question without one adds nothing.
+    QuestionContent explained = twoOptions;
+    explained.explanation = QStringLiteral("心肌<b>梗死</b>");
+    QTest::newRow("single choice in review with its explanation")
+        << PaperRow{"2", "a1", "", "题干", "1001", "A", "", "", "B"} << explained << ShowVariant::Review
+        << QStringList{"<br>2.<span>题干</span><br>",
+                       "<br>",
+                       radioA,
+                       "<br>",
+                       "<br>",
+                       radioB,
+                       "<br>",
+                       "<body> <b>正确答案：A</b> </body><br> <br>",
+                       "<div class=\"Answer\">答案解析：<span>心肌<b>梗死</b></span></div>"}
+        << QStringList{"12"} << QStringList{};
+    QTest::newRow("no explanation while the paper is answered")
+        << PaperRow{"2", "a1", "", "题干", "1001", "A", "", "", "B"} << explained << ShowVariant::Jump
+        << QStringList{"<br>2.<span>题干</span><br>", "<br>", radioA, "<br>", "<br>", radioB, "<br>"}
+        << QStringList{"12"} << QStringList{};
+    QuestionContent blankExplanation = twoOptions;
+    blankExplanation.explanation = QStringLiteral("  ");
+    QTest::newRow("a blank explanation adds nothing in review")
+        << PaperRow{"2", "a1", "", "题干", "1001", "A", "", "", ""} << blankExplanation << ShowVariant::Review
+        << QStringList{"<br>2.<span>题干</span><br>",
+                       "<br>",
+                       radioA,
+                       "<br>",
+                       "<br>",
+                       radioB,
+                       "<br>",
+                       "<body> <b>正确答案：A</b> </body><br> <br>"}
+        << QStringList{} << QStringList{};
+    QuestionContent explainedGroup;
+    explainedGroup.matching = {MatchingQuestion{"501", "1", "甲", "B", "B", "", "解甲"},
+                               MatchingQuestion{"502", "2", "乙", "C", "", "", ""}};
+    QTest::newRow("matching group in review: each question's explanation under its answer")
+        << PaperRow{"7", "a4", "备选", "", "55", "", "", "5", "B"} << explainedGroup << ShowVariant::Review
+        << QStringList{"7.<span>备选</span><br> <br>",
+                       select("501", "1", "甲", "<br>"),
+                       "<body> <b>正确答案：B</b> </body><br> <br>",
+                       "<div class=\"Answer\">答案解析：<span>解甲</span></div>",
+                       select("502", "2", "乙", "<br>"),
+                       "<body> <b>正确答案：C</b> </body><br> <br>"}
+        << QStringList{} << QStringList{"501=B"};
 }
 
 void TestPaperDrawing::questionMarkup() {
@@ -499,6 +546,26 @@ void TestPaperDrawing::questionMarkup() {
         selections.append(value.first + QLatin1Char('=') + value.second);
     }
     QCOMPARE(selections, selected);
+}
+
+// The explanation comes from the bank file (or a restored backup): it reaches the page only through the
+// sanitizer of bank text.
+void TestPaperDrawing::hostileExplanationRunsNothing() {
+    QuestionContent content;
+    content.explanation = QStringLiteral(
+        "<img src=x onerror=alert(1)><script>alert(2)</script><a href=\"javascript:x()\">看</a>要点");
+    content.matching = {MatchingQuestion{"501", "1", "甲", "B", "B", "", content.explanation}};
+    for (const PaperRow& row : {PaperRow{"2", "a1", "", "题干", "1001", "A", "", "", ""},
+                                PaperRow{"7", "a4", "备选", "", "55", "", "", "5", "B"}}) {
+        const QString page =
+            quorvex::examroom::questionPage(row, content, ShowVariant::Review).fragments.join(QString());
+        QVERIFY2(page.contains(QStringLiteral("答案解析：")), qPrintable(page));
+        QVERIFY2(page.contains(QStringLiteral("要点")), qPrintable(page));
+        // No live element of the hostile text: refused markup shows as text or not at all.
+        for (const char* forbidden : {"<img", "<script", "<a "}) {
+            QVERIFY2(!page.contains(QLatin1String(forbidden), Qt::CaseInsensitive), qPrintable(page));
+        }
+    }
 }
 
 void TestPaperDrawing::matchingLetters_data() {

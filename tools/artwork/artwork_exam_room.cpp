@@ -49,18 +49,44 @@ void barChart(QPainter& painter) {
     painter.drawRect(QRectF(15.5, 9.5, 3, 11));
 }
 
+void flag(QPainter& painter) {
+    painter.drawLine(QPointF(6.5, 2.5), QPointF(6.5, 21.5));
+    QPainterPath cloth;
+    cloth.moveTo(6.5, 3.5);
+    cloth.lineTo(19.5, 3.5);
+    cloth.lineTo(16, 8.5);
+    cloth.lineTo(19.5, 13.5);
+    cloth.lineTo(6.5, 13.5);
+    painter.drawPath(cloth);
+}
+
+void bookAdd(QPainter& painter) {
+    painter.drawRect(QRectF(3.5, 3.5, 12, 17));
+    painter.drawLine(QPointF(6.5, 8.5), QPointF(12.5, 8.5));
+    painter.drawLine(QPointF(6.5, 12.5), QPointF(10.5, 12.5));
+    painter.drawLine(QPointF(18, 12.5), QPointF(18, 20.5));
+    painter.drawLine(QPointF(14, 16.5), QPointF(22, 16.5));
+}
+
 struct ExamButton {
     const char* stem;   // file names stem + "-1.bmp" (idle), "-2.bmp" (hover), "-3.bmp" (pressed)
     const char* label;  // UTF-8
     IconPainter icon;
+    int width;
 };
 
 constexpr int kWidth = 113;
+constexpr int kWideWidth = 170;
 constexpr int kHeight = 45;
 
 const ExamButton kButtons[] = {
-    {"syt", "上一题", arrowLeft}, {"xyt", "下一题", arrowRight},  {"jsq", "计算器", calculator},
-    {"jj", "交 卷", paperHandIn}, {"kstj", "学习统计", barChart},
+    {"syt", "上一题", arrowLeft, kWidth},
+    {"xyt", "下一题", arrowRight, kWidth},
+    {"bj", "标 记", flag, kWidth},
+    {"jsq", "计算器", calculator, kWidth},
+    {"jj", "交 卷", paperHandIn, kWidth},
+    {"kstj", "学习统计", barChart, kWidth},
+    {"ctrk", "错题加入错题库", bookAdd, kWideWidth},
 };
 
 }  // namespace
@@ -71,8 +97,8 @@ std::vector<ArtworkFile> examRoomArtwork() {
     for (const ExamButton& button : kButtons) {
         for (int i = 0; i < 3; ++i) {
             files.push_back({QString::fromLatin1(button.stem) + QStringLiteral("-%1.bmp").arg(i + 1),
-                             QString::fromUtf8(button.label), button.icon, QSize(kWidth, kHeight), states[i],
-                             Surface::ButtonRow});
+                             QString::fromUtf8(button.label), button.icon, QSize(button.width, kHeight),
+                             states[i], Surface::ButtonRow});
         }
     }
     return files;
