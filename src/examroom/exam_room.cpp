@@ -1,5 +1,6 @@
 #include "exam_room.h"
 
+#include <QCloseEvent>
 #include <QFrame>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -20,15 +21,20 @@
 #include "examroom/calculator_window.h"
 #include "examroom/drawing_notice.h"
 #include "examroom/exam_history.h"
+#include "examroom/exam_options.h"
+#include "examroom/hand_in_summary_panel.h"
 #include "examroom/key_answer.h"
 #include "examroom/key_answer_filter.h"
+#include "examroom/pace_bars.h"
 #include "examroom/palette_layout.h"
 #include "examroom/palette_square.h"
 #include "examroom/paper_drawer.h"
 #include "examroom/paper_marks.h"
+#include "examroom/paper_mistakes.h"
 #include "examroom/paper_walk.h"
 #include "examroom/question_markup.h"
 #include "examroom/sample_candidate.h"
+#include "examroom/time_banner.h"
 #include "store/store_error.h"
 #include "study/page_view.h"
 
@@ -86,7 +92,20 @@ ExamRoom::ExamRoom(const QString& programFolder, const QString& dataFolder, User
     root->setContentsMargins(0, 0, 0, 0);
     root->setSpacing(0);
     root->addLayout(left, 1);
-    root->addWidget(buildPaletteColumn());
+    paletteArea_ = buildPaletteColumn();
+    root->addWidget(paletteArea_);
+    // Over the question, above the page view: the summary before hand-in and the time banners.
+    summary_ = new HandInSummaryPanel(this);
+    connect(summary_, &HandInSummaryPanel::backChosen, this, [this] { inTurn([this] { closeSummary(); }); });
+    connect(summary_, &HandInSummaryPanel::handInChosen, this, [this] {
+        inTurn([this] {
+            closeSummary();
+            handInNow();
+        });
+    });
+    connect(summary_, &HandInSummaryPanel::firstUnansweredChosen, this, &ExamRoom::summaryGoTo);
+    connect(summary_, &HandInSummaryPanel::firstMarkedChosen, this, &ExamRoom::summaryGoTo);
+    banner_ = new TimeBanner(this);
 
     connect(clock_.get(), &ExamClock::ticked, this, &ExamRoom::clockTicked);
     actions_ = new PageActionQueue(this);
@@ -132,13 +151,20 @@ QWidget* ExamRoom::buildBottomBar() {
     previousButton_ =
         pictureButton("syt", QStringLiteral("上一题"), QStringLiteral("previousQuestionButton"), 30);
     nextButton_ = pictureButton("xyt", QStringLiteral("下一题"), QStringLiteral("nextQuestionButton"), 178);
+    markButton_ = pictureButton("bj", QStringLiteral("标 记"), QStringLiteral("markButton"), 326);
+    markButton_->setToolTip(QStringLiteral("标记本题，交卷前便于回头检查（快捷键 M）"));
     calculatorButton_ =
-        pictureButton("jsq", QStringLiteral("计算器"), QStringLiteral("calculatorButton"), 326);
-    handInButton_ = pictureButton("jj", QStringLiteral("交 卷"), QStringLiteral("handInButton"), 474);
-    // Shown once the paper is handed in: the sheet's figures beside the history of every paper.
+        pictureButton("jsq", QStringLiteral("计算器"), QStringLiteral("calculatorButton"), 474);
+    handInButton_ = pictureButton("jj", QStringLiteral("交 卷"), QStringLiteral("handInButton"), 622);
+    // Shown once the paper is handed in, in the place of 标 记: the sheet's figures beside the history of
+    // every paper, and the paper's mistakes into the wrong-question bank.
     statisticsButton_ =
-        pictureButton("kstj", QStringLiteral("学习统计"), QStringLiteral("examStatisticsButton"), 622);
+        pictureButton("kstj", QStringLiteral("学习统计"), QStringLiteral("examStatisticsButton"), 326);
     statisticsButton_->hide();
+    wrongBankButton_ =
+        pictureButton("ctrk", QStringLiteral("错题加入错题库"), QStringLiteral("wrongBankButton"), 770);
+    wrongBankButton_->resize(170, 45);
+    wrongBankButton_->hide();
     helpButton_ = new QPushButton(QStringLiteral("帮 助(3)"), buttons);
     helpButton_->setObjectName(QStringLiteral("helpButton"));
     helpButton_->setGeometry(474, 8, 113, 45);
@@ -148,10 +174,12 @@ QWidget* ExamRoom::buildBottomBar() {
     nextButton_->installEventFilter(this);
     connect(previousButton_, &QAbstractButton::clicked, this, &ExamRoom::previousQuestion);
     connect(nextButton_, &QAbstractButton::clicked, this, &ExamRoom::nextQuestion);
+    connect(markButton_, &QAbstractButton::clicked, this, &ExamRoom::markQuestion);
     connect(calculatorButton_, &QAbstractButton::clicked, this, &ExamRoom::openCalculator);
     connect(handInButton_, &QAbstractButton::clicked, this, &ExamRoom::handIn);
     connect(helpButton_, &QAbstractButton::clicked, this, &ExamRoom::showHelp);
     connect(statisticsButton_, &QAbstractButton::clicked, this, &ExamRoom::statisticsRequested);
+    connect(wrongBankButton_, &QAbstractButton::clicked, this, &ExamRoom::addMistakesToWrongBank);
 
     auto* rule = new QFrame(bar);
     rule->setFrameShape(QFrame::HLine);
@@ -159,16 +187,17 @@ QWidget* ExamRoom::buildBottomBar() {
 
     auto* timeLine = new QHBoxLayout;
     timeLine->setContentsMargins(30, 0, 0, 0);
-    timeLine->addWidget(
-        label(QStringLiteral("考试总时间是90分钟，剩余时间是："), bar, QStringLiteral("timeLineLabel")));
+    timeLineLabel_ =
+        label(QStringLiteral("考试总时间是90分钟，剩余时间是："), bar, QStringLiteral("timeLineLabel"));
+    timeLine->addWidget(timeLineLabel_);
     minutesLabel_ = label(QString::number(Countdown::kExamMinutes), bar, QStringLiteral("minutesLabel"));
     QFont strong = minutesLabel_->font();
     strong.setBold(true);
     minutesLabel_->setFont(strong);
     minutesLabel_->setStyleSheet(QStringLiteral("color: #c00000;"));
     timeLine->addWidget(minutesLabel_);
-    timeLine->addWidget(label(QStringLiteral("分钟"), bar, QStringLiteral("minutesUnitLabel")));
-    timeLine->addStretch(1);
+    minutesUnitLabel_ = label(QStringLiteral("分钟"), bar, QStringLiteral("minutesUnitLabel"));
+    timeLine->addWidget(minutesUnitLabel_);
 
     auto* counters = new QHBoxLayout;
     counters->setContentsMargins(30, 0, 0, 0);
@@ -184,15 +213,26 @@ QWidget* ExamRoom::buildBottomBar() {
     counters->addWidget(answeredLabel_);
     paperSizeLabel_ = label(QStringLiteral("/0"), bar, QStringLiteral("paperSizeLabel"));
     counters->addWidget(paperSizeLabel_);
-    counters->addStretch(1);
+
+    // Beside the time line and the counters: the time used against the questions answered.
+    auto* lines = new QVBoxLayout;
+    lines->setSpacing(4);
+    lines->addLayout(timeLine);
+    lines->addLayout(counters);
+    paceBars_ = new PaceBars(bar);
+    auto* lower = new QHBoxLayout;
+    lower->setContentsMargins(0, 0, 0, 0);
+    lower->addLayout(lines);
+    lower->addSpacing(24);
+    lower->addWidget(paceBars_, 0, Qt::AlignVCenter);
+    lower->addStretch(1);
 
     auto* column = new QVBoxLayout(bar);
     column->setContentsMargins(0, 0, 0, 8);
     column->setSpacing(4);
     column->addWidget(buttons);
     column->addWidget(rule);
-    column->addLayout(timeLine);
-    column->addLayout(counters);
+    column->addLayout(lower);
     return bar;
 }
 
@@ -294,6 +334,7 @@ void ExamRoom::drawPaper() {
         PaperDrawer drawer(connection_, *random_);
         countsSet_ = drawer.readCounts();
         paper = drawer.draw(countsSet_);
+        autoHandIn_ = readAutoHandIn(connection_);
     } catch (const store::StoreError& error) {
         failure = error.message();
     }
@@ -364,6 +405,7 @@ void ExamRoom::applyPaints(const QVector<ButtonPaint>& paints) {
 void ExamRoom::setAnswered(int answered) {
     progress_->setValue(std::min(answered, progress_->maximum()));
     answeredLabel_->setText(QString::number(answered));
+    showTime();
 }
 
 void ExamRoom::message(const QString& text, const QString& title) {
@@ -448,7 +490,76 @@ void ExamRoom::paletteClicked(const QString& caption) {
 }
 
 void ExamRoom::handIn() {
-    inTurn([this] { handInNow(); });
+    inTurn([this] {
+        if (session_ && !session_->handedIn()) {
+            showSummary();
+        } else {
+            handInNow();
+        }
+    });
+}
+
+bool ExamRoom::summaryShown() const {
+    return summary_->isVisible();
+}
+
+bool ExamRoom::paperInProgress() const {
+    return session_ && !session_->isEmpty() && !session_->handedIn();
+}
+
+void ExamRoom::showSummary() {
+    if (summary_->isVisible()) {
+        return;
+    }
+    // The answer on screen counts: it is stored first, and its question stays on screen.
+    const ExamStep kept = session_->keepAnswerOnScreen(readScreen());
+    applyPaints(kept.paints);
+    setAnswered(kept.answered);
+    QStringList marked;
+    try {
+        marked = PaperMarks(connection_).marked();
+    } catch (const store::StoreError&) {
+        // Without the marks the summary still counts the answers; the squares show the marks.
+        for (auto it = squares_.cbegin(); it != squares_.cend(); ++it) {
+            if (it.value()->isMarked()) {
+                marked.append(it.value()->text());
+            }
+        }
+    }
+    connection_.close();
+    setAnsweringEnabled(false);
+    summary_->present(summarizeForHandIn(session_->paper(), marked, session_->currentTid()), *pageView_);
+}
+
+void ExamRoom::closeSummary() {
+    if (!summary_->isVisible()) {
+        return;
+    }
+    summary_->hide();
+    setAnsweringEnabled(true);
+}
+
+void ExamRoom::summaryGoTo(const QString& tid) {
+    inTurn([this, tid] {
+        closeSummary();
+        if (session_ && !tid.isEmpty()) {
+            carryOut(session_->paletteClick(tid, readScreen()));
+        }
+    });
+}
+
+void ExamRoom::setAnsweringEnabled(bool enabled) {
+    for (QWidget* control : {static_cast<QWidget*>(pageView_), paletteArea_,
+                             static_cast<QWidget*>(previousButton_), static_cast<QWidget*>(nextButton_),
+                             static_cast<QWidget*>(markButton_), static_cast<QWidget*>(handInButton_)}) {
+        control->setEnabled(enabled);
+    }
+    if (!enabled) {
+        keyFilter_->remove();
+    } else if (!shutDown_ && paperInProgress()) {
+        keyFilter_->install();
+        nextButton_->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void ExamRoom::handInNow() {
@@ -459,9 +570,11 @@ void ExamRoom::handInNow() {
         message(handedInAgainMessage());
         return;
     }
+    closeSummary();
     keyFilter_->remove();
     clock_->stop();
     const HandInStep result = session_->handIn(readScreen());
+    markButton_->hide();
     legendBlue_->setText(QStringLiteral("答对"));
     legendRed_->setText(QStringLiteral("答错"));
     applyPaints(result.step.paints);
@@ -473,6 +586,7 @@ void ExamRoom::handInNow() {
         recordInHistory(*result.tally);
     }
     statisticsButton_->show();
+    wrongBankButton_->show();
     Q_EMIT scoreSheetShown();
 }
 
@@ -490,6 +604,24 @@ void ExamRoom::recordInHistory(const PaperTally& tally) {
     if (!failure.isEmpty()) {
         message(QStringLiteral("本次考试成绩未能记入学习统计：") + failure);
     }
+}
+
+void ExamRoom::addMistakesToWrongBank() {
+    inTurn([this] {
+        if (!session_ || !session_->handedIn()) {
+            return;
+        }
+        QString text;
+        try {
+            const QVector<qint64> mistakes = paperMistakes(connection_, session_->paper());
+            const int added = addToWrongBank(connection_, mistakes);
+            text = wrongBankAddedMessage(added, static_cast<int>(mistakes.size()));
+        } catch (const store::StoreError& error) {
+            text = QStringLiteral("错题未能加入错题库：") + error.message();
+        }
+        connection_.close();
+        message(text);
+    });
 }
 
 void ExamRoom::openCalculator() {
@@ -529,6 +661,9 @@ void ExamRoom::letterReleased(int qtKey) {
         actions_->post([this] { toggleMark(); });
         return;
     }
+    if (summary_->isVisible()) {
+        return;
+    }
     // Answered after the key event is done with (the page is changed by script calls that wait), in turn
     // with the clicks and keys before and after it.
     actions_->post([this, qtKey] {
@@ -546,8 +681,12 @@ void ExamRoom::letterReleased(int qtKey) {
     });
 }
 
+void ExamRoom::markQuestion() {
+    inTurn([this] { toggleMark(); });
+}
+
 void ExamRoom::toggleMark() {
-    if (!session_ || session_->handedIn() || shutDown_) {
+    if (!session_ || session_->handedIn() || shutDown_ || summary_->isVisible()) {
         return;
     }
     const QString tid = session_->currentTid();
@@ -569,10 +708,47 @@ void ExamRoom::toggleMark() {
 }
 
 void ExamRoom::clockTicked() {
-    if (countdown_.tick()) {
+    const bool ranOut = countdown_.tick();
+    if (ranOut) {
         clock_->stop();
     }
     minutesLabel_->setText(QString::number(countdown_.minutesLeft()));
+    showTime();
+    if (paperInProgress()) {
+        if (const std::optional<int> due = timeWarnings_.dueAt(countdown_.minutesLeft())) {
+            banner_->announce(timeWarningText(*due), *pageView_);
+        }
+    }
+    if (ranOut && paperInProgress()) {
+        timeRanOut();
+    }
+}
+
+void ExamRoom::timeRanOut() {
+    if (!autoHandIn_) {
+        banner_->announce(timeUpText(), *pageView_);
+        return;
+    }
+    // As 交 卷 would, without the summary: in turn with the actions before it.
+    inTurn([this] {
+        if (paperInProgress()) {
+            handInNow();
+            message(timeUpHandedInText());
+        }
+    });
+}
+
+void ExamRoom::showTime() {
+    const int left = countdown_.minutesLeft();
+    const QString colour =
+        timeLineIsRed(left) ? QStringLiteral("color: #d00000; font-weight: bold;") : QString();
+    timeLineLabel_->setStyleSheet(colour);
+    minutesUnitLabel_->setStyleSheet(colour);
+    minutesLabel_->setStyleSheet(QStringLiteral("color: #c00000;") +
+                                 (timeLineIsRed(left) ? QStringLiteral(" background: #ffe0e0;") : QString()));
+    const int paperSize = session_ ? static_cast<int>(session_->paper().size()) : 0;
+    paceBars_->setPace(Countdown::kExamMinutes - left, Countdown::kExamMinutes,
+                       session_ ? session_->answeredCount() : 0, paperSize);
 }
 
 void ExamRoom::changeEvent(QEvent* event) {
@@ -595,12 +771,72 @@ void ExamRoom::mousePressEvent(QMouseEvent* event) {
 }
 
 void ExamRoom::keyPressEvent(QKeyEvent* event) {
-    // Escape would close the room; the exam ends only by its close button.
+    // Escape would close the room; the exam ends only by its close button. Over the summary it goes back
+    // to the paper.
     if (event->key() == Qt::Key_Escape) {
+        if (summary_->isVisible()) {
+            inTurn([this] { closeSummary(); });
+        }
         event->accept();
         return;
     }
     QDialog::keyPressEvent(event);
+}
+
+void ExamRoom::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    if (summary_->isVisible()) {
+        summary_->placeOver(*pageView_);
+    }
+    if (banner_->isVisible()) {
+        banner_->placeOver(*pageView_);
+    }
+}
+
+void ExamRoom::closeEvent(QCloseEvent* event) {
+    if (!confirmLeaving()) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
+}
+
+bool ExamRoom::confirmLeaving() {
+    if (leaveConfirmed_ || shutDown_ || !paperInProgress()) {
+        return true;
+    }
+    keyFilter_->remove();
+    const UserDialogs::Answer answer = dialogs_.ask(
+        this, QStringLiteral("提示"),
+        QStringLiteral("考试尚未交卷，确定要退出吗？\n退出后本次考试不计成绩，只在学习统计中记为未交卷。"),
+        UserDialogs::Buttons::YesNo);
+    if (answer != UserDialogs::Answer::Yes) {
+        if (!shutDown_ && !summary_->isVisible()) {
+            keyFilter_->install();
+        }
+        return false;
+    }
+    leaveConfirmed_ = true;
+    recordLeftPaper();
+    return true;
+}
+
+void ExamRoom::recordLeftPaper() {
+    const ScreenSnapshot screen = readScreen();
+    QString failure;
+    try {
+        // What was on screen counts as answered, as it would at hand-in.
+        session_->keepAnswerOnScreen(screen);
+        const PaperProgress progress = paperProgress(session_->paper(), {});
+        stats::recordLeftPaper(connection_, leftPaperRecord(startedAt_, QDateTime::currentDateTime(),
+                                                            countdown_.minutesLeft(), countsSet_, progress));
+    } catch (const store::StoreError& error) {
+        failure = error.message();
+    }
+    connection_.close();
+    if (!failure.isEmpty()) {
+        message(QStringLiteral("本次考试未能记入学习统计：") + failure);
+    }
 }
 
 bool ExamRoom::eventFilter(QObject* watched, QEvent* event) {

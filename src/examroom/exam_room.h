@@ -9,6 +9,7 @@
 
 #include "examroom/exam_clock.h"
 #include "examroom/exam_session.h"
+#include "examroom/exam_time_warnings.h"
 #include "examroom/paper_drawer.h"
 #include "examroom/paper_walk.h"
 #include "store/connection.h"
@@ -31,8 +32,11 @@ namespace quorvex::examroom {
 
 class CalculatorWindow;
 class DrawingNotice;
+class HandInSummaryPanel;
 class KeyAnswerFilter;
+class PaceBars;
 class PaletteSquare;
+class TimeBanner;
 
 // The exam room ("人机对话"), created anew for every exam. When first shown it describes the paper,
 // shows the drawing notice, draws a paper into sj, builds the palette and shows the first question;
@@ -63,6 +67,10 @@ class ExamRoom : public QDialog {
     bool clockRunning() const { return clock_->isActive(); }
     // An action of the room (a move, a letter, hand-in ...) runs or waits its turn.
     bool actionsPending() const;
+    // The summary 交 卷 shows before the paper is handed in, while it is up.
+    bool summaryShown() const;
+    // True once a paper is drawn and until it is handed in.
+    bool paperInProgress() const;
 
   Q_SIGNALS:
     // The first question is on screen (or the room is closing because the paper is empty).
@@ -76,7 +84,12 @@ class ExamRoom : public QDialog {
   public Q_SLOTS:
     void previousQuestion();
     void nextQuestion();
+    // 交 卷: the summary first (the paper is handed in from there), or the message of a second hand-in.
     void handIn();
+    // Marks the question on screen for review, or takes the mark off (标 记, key M).
+    void markQuestion();
+    // 错题加入错题库 after hand-in.
+    void addMistakesToWrongBank();
     void openCalculator();
     void showHelp();
     void done(int result) override;
@@ -86,6 +99,8 @@ class ExamRoom : public QDialog {
     void changeEvent(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
@@ -102,7 +117,16 @@ class ExamRoom : public QDialog {
     void carryOut(const ExamStep& step);
     void applyPaints(const QVector<ButtonPaint>& paints);
     void showQuestion(const PaperRow& row, ShowVariant variant);
+    void showSummary();
+    void closeSummary();
+    // Leaves the summary for a question of the paper, as a palette click would.
+    void summaryGoTo(const QString& tid);
+    // While the summary is up, the room's other controls and the letter keys rest.
+    void setAnsweringEnabled(bool enabled);
     void handInNow();
+    // Asks before a paper that is not handed in is left; a left paper is kept in the history as such.
+    bool confirmLeaving();
+    void recordLeftPaper();
     void showCalculator();
     void setAnswered(int answered);
     void message(const QString& text, const QString& title = QString());
@@ -114,6 +138,9 @@ class ExamRoom : public QDialog {
     // Keeps the handed-in paper in the history; a failure is told and changes nothing on screen.
     void recordInHistory(const PaperTally& tally);
     void clockTicked();
+    // The time line in red from the last minutes, the pace bars and a banner when a warning is due.
+    void showTime();
+    void timeRanOut();
     void shutDown();
 
     QString programFolder_;
@@ -134,6 +161,10 @@ class ExamRoom : public QDialog {
     static constexpr int kMappingWaitsMax = 50;
     int mappingWaits_ = 0;
     bool shutDown_ = false;
+    bool leaveConfirmed_ = false;
+    // 时间用完自动交卷, read when the paper is drawn.
+    bool autoHandIn_ = false;
+    TimeWarnings timeWarnings_;
 
     study::PageView* pageView_ = nullptr;
     QWidget* paletteCanvas_ = nullptr;
@@ -144,9 +175,17 @@ class ExamRoom : public QDialog {
     QAbstractButton* nextButton_ = nullptr;
     QAbstractButton* calculatorButton_ = nullptr;
     QAbstractButton* handInButton_ = nullptr;
+    QAbstractButton* markButton_ = nullptr;
+    QAbstractButton* wrongBankButton_ = nullptr;
     QAbstractButton* helpButton_ = nullptr;
     QAbstractButton* statisticsButton_ = nullptr;
+    QLabel* timeLineLabel_ = nullptr;
     QLabel* minutesLabel_ = nullptr;
+    QLabel* minutesUnitLabel_ = nullptr;
+    PaceBars* paceBars_ = nullptr;
+    QWidget* paletteArea_ = nullptr;
+    HandInSummaryPanel* summary_ = nullptr;
+    TimeBanner* banner_ = nullptr;
     QProgressBar* progress_ = nullptr;
     QLabel* answeredLabel_ = nullptr;
     QLabel* paperSizeLabel_ = nullptr;

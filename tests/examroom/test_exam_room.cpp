@@ -19,7 +19,9 @@
 #include "examroom/calculator_window.h"
 #include "examroom/drawing_notice.h"
 #include "examroom/exam_clock.h"
+#include "examroom/exam_options.h"
 #include "examroom/exam_room.h"
+#include "examroom/pace_bars.h"
 #include "examroom/palette_square.h"
 #include "examroom/paper_drawer.h"
 #include "examroom/paper_marks.h"
@@ -108,6 +110,19 @@ struct Room {
         return true;
     }
 
+    // 交 卷, then 确认交卷 on the summary it shows; true once the score sheet is up.
+    bool handIn() {
+        QSignalSpy sheet(window.get(), &ExamRoom::scoreSheetShown);
+        if (!click("handInButton", QStringLiteral("交 卷"))) {
+            return false;
+        }
+        if (!QTest::qWaitFor([this] { return window->summaryShown(); }, kWait) ||
+            !click("summaryHandInButton", QStringLiteral("确认交卷"))) {
+            return false;
+        }
+        return sheet.count() > 0 || sheet.wait(kWait);
+    }
+
     // Gives the right answer of a row in the page: its options clicked, or its lists set.
     void answerRightly(const PaperRow& row) {
         if (row.lx == QStringLiteral("a4")) {
@@ -179,6 +194,11 @@ class TestExamRoom : public QObject {
     void markSignShowsOnEveryColour_data();
     void markSignShowsOnEveryColour();
     void keyMMarksTheQuestionOnScreen();
+    void examToolsFromMarksToTheWrongBank();
+    void summaryGoesBackAndToTheFirstMarked();
+    void timeRunningOut_data();
+    void timeRunningOut();
+    void leavingAPaperAsksAndKeepsItApart();
 };
 
 void TestExamRoom::firstShowingDrawsTheSampleBankPaper() {
@@ -310,9 +330,7 @@ void TestExamRoom::wholeSamplePaperWithClicksAndKeys() {
     }
     QCOMPARE(room.find<QLabel>("answeredLabel")->text(), QString::number(paper.size()));
 
-    QSignalSpy sheet(room.window.get(), &ExamRoom::scoreSheetShown);
-    QVERIFY(room.click("handInButton", QStringLiteral("交 卷")));
-    QVERIFY(sheet.count() > 0 || sheet.wait(kWait));
+    QVERIFY(room.handIn());
     QCOMPARE(room.find<QLabel>("legendBlueLabel")->text(), QStringLiteral("答对"));
     QCOMPARE(room.find<QLabel>("legendRedLabel")->text(), QStringLiteral("答错"));
     QVERIFY(!room.window->keyFilterInstalled());
@@ -400,9 +418,7 @@ void TestExamRoom::clockCountsDownAndHandInStopsIt() {
     QCOMPARE(room.window->session()->currentTid(), QStringLiteral("2"));
     QVERIFY(room.click("previousQuestionButton", QStringLiteral("上一题")));
     QCOMPARE(room.window->session()->currentTid(), QStringLiteral("1"));
-    QSignalSpy sheet(room.window.get(), &ExamRoom::scoreSheetShown);
-    QVERIFY(room.click("handInButton", QStringLiteral("交 卷")));
-    QVERIFY(sheet.count() > 0 || sheet.wait(kWait));
+    QVERIFY(room.handIn());
 
     Room other(smallPaperBank());
     QVERIFY(other.open());
@@ -410,7 +426,7 @@ void TestExamRoom::clockCountsDownAndHandInStopsIt() {
         other.clock->tick();
     }
     QCOMPARE(other.find<QLabel>("minutesLabel")->text(), QStringLiteral("83"));
-    QVERIFY(other.click("handInButton", QStringLiteral("交 卷")));
+    QVERIFY(other.handIn());
     QVERIFY(!other.clock->isActive());
     other.clock->tick();
     QCOMPARE(other.find<QLabel>("minutesLabel")->text(), QStringLiteral("83"));
@@ -431,7 +447,13 @@ void TestExamRoom::clockCountsDownAndHandInStopsIt() {
     auto* handIn = timed.findChild<QAbstractButton*>(QStringLiteral("handInButton"));
     QCOMPARE(handIn->text(), QStringLiteral("交 卷"));
     QTest::mouseClick(handIn, Qt::LeftButton);
-    QVERIFY(!timed.clockRunning());
+    // The summary comes first; the clock runs on until the paper is handed in from there.
+    QTRY_VERIFY_WITH_TIMEOUT(timed.summaryShown(), kWait);
+    QVERIFY(timed.clockRunning());
+    auto* confirm = timed.findChild<QAbstractButton*>(QStringLiteral("summaryHandInButton"));
+    QCOMPARE(confirm->text(), QStringLiteral("确认交卷"));
+    QTest::mouseClick(confirm, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!timed.clockRunning(), kWait);
 }
 
 void TestExamRoom::calculatorAboveTheRoom() {
@@ -456,6 +478,7 @@ void TestExamRoom::calculatorAboveTheRoom() {
     QVERIFY(room.click("calculatorButton", QStringLiteral("计算器")));
     QCOMPARE(room.window->calculator(), calculator.data());
     QCOMPARE(room.window->findChildren<CalculatorWindow*>().size(), 1);
+    room.dialogs.answers.enqueue(quorvex::UserDialogs::Answer::Yes);  // leave the paper unanswered
     room.window->close();
     QTRY_VERIFY_WITH_TIMEOUT(calculator.isNull() || !calculator->isVisible(), kWait);
 }
@@ -490,7 +513,7 @@ void TestExamRoom::keysGoToTheirWidgetsAndStopAtHandIn() {
     QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(bar->width() - 10, bar->height() - 10));
     QTRY_VERIFY_WITH_TIMEOUT(room.find<QAbstractButton>("nextQuestionButton")->hasFocus(), kWait);
 
-    QVERIFY(room.click("handInButton", QStringLiteral("交 卷")));
+    QVERIFY(room.handIn());
     QVERIFY(!room.window->keyFilterInstalled());
     QVERIFY(room.pageText().contains(QStringLiteral("批 阅 试 卷 结 果")));
     // C is wrong (the answer is A). After hand-in a key changes nothing and says nothing: question 1 in
@@ -636,6 +659,8 @@ void TestExamRoom::clicksAndKeysWithoutWaitingKeepThePaperWhole() {
     QCOMPARE(previous->text(), QStringLiteral("上一题"));
     QCOMPARE(calculator->text(), QStringLiteral("计算器"));
     QCOMPARE(handIn->text(), QStringLiteral("交 卷"));
+    auto* confirm = room.find<QAbstractButton>("summaryHandInButton");
+    QCOMPARE(confirm->text(), QStringLiteral("确认交卷"));
     const auto square = [&](const QString& name) { return room.window->paletteButton(name); };
     const auto key = [&](Qt::Key k) {
         QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : room.window.get();
@@ -657,6 +682,8 @@ void TestExamRoom::clicksAndKeysWithoutWaitingKeepThePaperWhole() {
         [&] { QTest::mouseClick(calculator, Qt::LeftButton); },
         [&] { QTest::mouseClick(next, Qt::LeftButton); },
         [&] { QTest::mouseClick(handIn, Qt::LeftButton); },
+        // 确认交卷 on the summary, in turn after the summary is up.
+        [&] { confirm->click(); },
         [&] { QTest::mouseClick(next, Qt::LeftButton); },
         [&] { QTest::keyClick(next, Qt::Key_Return); },
         [&] { key(Qt::Key_A); },
@@ -781,12 +808,279 @@ void TestExamRoom::keyMMarksTheQuestionOnScreen() {
     QTest::keyRelease(room.window.get(), Qt::Key_M);
     QTRY_VERIFY_WITH_TIMEOUT(first->isMarked(), kWait);
 
-    QVERIFY(room.click("handInButton", QStringLiteral("交 卷")));
+    QVERIFY(room.handIn());
     QTest::keyRelease(room.window.get(), Qt::Key_M);
     QTest::qWait(100);
     QTRY_VERIFY_WITH_TIMEOUT(!room.window->actionsPending(), kWait);
     QVERIFY(first->isMarked());
     QCOMPARE(marksInFile(), QStringList{"1"});
+}
+
+namespace {
+
+// Waits until the actions of the room are done with; false on the time-out.
+bool settled(ExamRoom& window) {
+    return QTest::qWaitFor([&window] { return !window.actionsPending(); }, kWait);
+}
+
+QString bannerText(Room& room) {
+    auto* banner = room.find<QLabel>("timeBanner");
+    return banner != nullptr && banner->isVisible() ? banner->text() : QString();
+}
+
+int countRows(const QString& folder, const QString& sql) {
+    quorvex::store::Connection connection(quorvex::store::connectionStringFor(folder));
+    quorvex::store::Query query(connection);
+    query.setSql(sql);
+    query.open();
+    return static_cast<int>(query.integer(QStringLiteral("n")));
+}
+
+}  // namespace
+
+// A candidate's exam with the room's own tools: two marks (button and key), answers by key while the time
+// warnings come and go, the summary before hand-in and its way to the first unanswered question, the
+// marks and explanations in review, the mistakes into the wrong-question bank.
+void TestExamRoom::examToolsFromMarksToTheWrongBank() {
+    Room room(smallPaperBank());
+    QVERIFY(room.open());
+    room.window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(room.window.get(), kWait));
+    auto* next = room.find<QAbstractButton>("nextQuestionButton");
+    const auto moveOn = [&] {
+        QSignalSpy shown(room.window.get(), &ExamRoom::questionShown);
+        return room.click("nextQuestionButton", QStringLiteral("下一题")) &&
+               (shown.count() > 0 || shown.wait(kWait));
+    };
+
+    // 1: marked by 标 记, answered A (right). 2: marked by M, answered B (wrong).
+    QVERIFY(room.click("markButton", QStringLiteral("标 记")));
+    QTRY_VERIFY_WITH_TIMEOUT(room.window->paletteButton("a1")->isMarked(), kWait);
+    QTest::keyRelease(next, Qt::Key_A);
+    QTRY_VERIFY_WITH_TIMEOUT(room.isChecked(QStringLiteral("10011")), kWait);
+    QVERIFY(moveOn());
+    QTest::keyRelease(next, Qt::Key_M);
+    QTRY_VERIFY_WITH_TIMEOUT(room.window->paletteButton("a2")->isMarked(), kWait);
+    QTest::keyRelease(next, Qt::Key_B);
+    QTRY_VERIFY_WITH_TIMEOUT(room.isChecked(QStringLiteral("10022")), kWait);
+    QVERIFY(moveOn());
+    QCOMPARE(room.window->session()->currentTid(), QStringLiteral("3"));
+
+    // The warnings: none before 30 minutes left, then each at its minute; the keys still answer under
+    // the banner, and the time line turns red at 5.
+    auto* timeLine = room.find<QLabel>("timeLineLabel");
+    for (int i = 0; i < 59; ++i) {
+        room.clock->tick();
+    }
+    QCOMPARE(room.find<QLabel>("minutesLabel")->text(), QStringLiteral("31"));
+    QCOMPARE(bannerText(room), QString());
+    room.clock->tick();
+    QCOMPARE(bannerText(room), QStringLiteral("距离考试结束还有30分钟"));
+    QTest::keyRelease(next, Qt::Key_C);
+    QTRY_VERIFY_WITH_TIMEOUT(room.isChecked(QStringLiteral("10033")), kWait);
+    QVERIFY(!timeLine->styleSheet().contains(QStringLiteral("#d00000")));
+    for (int i = 0; i < 15; ++i) {
+        room.clock->tick();
+    }
+    QCOMPARE(bannerText(room), QStringLiteral("距离考试结束还有15分钟"));
+    for (int i = 0; i < 9; ++i) {
+        room.clock->tick();
+    }
+    QVERIFY(!timeLine->styleSheet().contains(QStringLiteral("#d00000")));
+    room.clock->tick();
+    QCOMPARE(bannerText(room), QStringLiteral("距离考试结束还有5分钟，请检查答案并及时交卷"));
+    QVERIFY(timeLine->styleSheet().contains(QStringLiteral("#d00000")));
+    // 85 minutes used, 2 of 9 stored: the answering lags the clock.
+    QVERIFY(room.find<quorvex::examroom::PaceBars>("paceBars")->pace().behind);
+    QTest::keyRelease(next, Qt::Key_D);
+    QTRY_VERIFY_WITH_TIMEOUT(room.isChecked(QStringLiteral("10034")), kWait);
+    QVERIFY(!room.isChecked(QStringLiteral("10033")));
+    QCOMPARE(room.dialogs.texts().filter(QStringLiteral("分钟")), QStringList{});
+
+    // 交 卷: the summary counts question 3 on screen as answered; the type on screen is complete, so
+    // the first unanswered is 4.
+    room.dialogs.clear();
+    QVERIFY(room.click("handInButton", QStringLiteral("交 卷")));
+    QTRY_VERIFY_WITH_TIMEOUT(room.window->summaryShown(), kWait);
+    QCOMPARE(room.find<QLabel>("handInSummaryCounts")->text(),
+             QStringLiteral("已答 3 题，未答 6 题，标记 2 题"));
+    QVERIFY(!room.window->session()->handedIn());
+    QVERIFY(!room.window->keyFilterInstalled());
+    QVERIFY(!next->isEnabled());
+    QCOMPARE(room.colourOf("3"), ButtonColour::Red);
+    QVERIFY(room.click("summaryFirstUnansweredButton", QStringLiteral("转到第一道未答题")));
+    QTRY_VERIFY_WITH_TIMEOUT(room.window->session()->currentTid() == QStringLiteral("4"), kWait);
+    QVERIFY(settled(*room.window));
+    QVERIFY(!room.window->summaryShown());
+    QVERIFY(room.window->keyFilterInstalled());
+    QCOMPARE(room.colourOf("3"), ButtonColour::Blue);
+    room.answerRightly(room.paper()[3]);
+    QVERIFY(room.click("handInButton", QStringLiteral("交 卷")));
+    QTRY_VERIFY_WITH_TIMEOUT(room.window->summaryShown(), kWait);
+    QCOMPARE(room.find<QLabel>("handInSummaryCounts")->text(),
+             QStringLiteral("已答 4 题，未答 5 题，标记 2 题"));
+    QSignalSpy sheet(room.window.get(), &ExamRoom::scoreSheetShown);
+    QVERIFY(room.click("summaryHandInButton", QStringLiteral("确认交卷")));
+    QVERIFY(sheet.count() > 0 || sheet.wait(kWait));
+    QCOMPARE(room.dialogs.texts(), QStringList{});
+
+    // After hand-in: the marks stay on the review palette, 标 记 gives way to 学习统计 and the wrong-bank
+    // button, review shows the explanation.
+    QVERIFY(room.window->paletteButton("a1")->isMarked());
+    QVERIFY(room.window->paletteButton("a2")->isMarked());
+    QVERIFY(!room.window->paletteButton("a3")->isMarked());
+    QVERIFY(room.find<QAbstractButton>("markButton")->isHidden());
+    QVERIFY(!room.find<QAbstractButton>("examStatisticsButton")->isHidden());
+    QSignalSpy shown(room.window.get(), &ExamRoom::questionShown);
+    QTest::mouseClick(room.window->paletteButton("a2"), Qt::LeftButton);
+    QVERIFY(shown.count() > 0 || shown.wait(kWait));
+    QTRY_VERIFY_WITH_TIMEOUT(room.pageText().contains(QStringLiteral("答案解析：解析1002")), kWait);
+
+    // Wrong: 2, 3, 5, the three case questions and the three matching questions; 1 and 4 were right.
+    QCOMPARE(countRows(room.folder.path(), "select count(*) as n from question where ct='1'"), 0);
+    QVERIFY(room.click("wrongBankButton", QStringLiteral("错题加入错题库")));
+    QTRY_VERIFY_WITH_TIMEOUT(!room.dialogs.texts().isEmpty(), kWait);
+    QCOMPARE(room.dialogs.texts(),
+             QStringList{QStringLiteral("已将 9 道错题加入错题库（本次考试答错或未答共 9 道）。")});
+    QCOMPARE(countRows(room.folder.path(), "select count(*) as n from question where ct='1'"), 9);
+    QCOMPARE(countRows(room.folder.path(),
+                       "select count(*) as n from question where ct='1' and id in (1001, 2001)"),
+             0);
+    // A second 交 卷 keeps its message and shows no summary.
+    room.dialogs.clear();
+    QVERIFY(room.click("handInButton", QStringLiteral("交 卷")));
+    QVERIFY(settled(*room.window));
+    QVERIFY(!room.window->summaryShown());
+    QCOMPARE(room.dialogs.texts(), QStringList{"您已经交卷，不能重复交卷！"});
+}
+
+void TestExamRoom::summaryGoesBackAndToTheFirstMarked() {
+    Room room(smallPaperBank());
+    QVERIFY(room.open());
+    room.window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(room.window.get(), kWait));
+    // Nothing marked: its button is off. Escape, and 返回答题, go back to the question.
+    QVERIFY(room.click("handInButton", QStringLiteral("交 卷")));
+    QTRY_VERIFY_WITH_TIMEOUT(room.window->summaryShown(), kWait);
+    QCOMPARE(room.find<QLabel>("handInSummaryCounts")->text(),
+             QStringLiteral("已答 0 题，未答 9 题，标记 0 题"));
+    QVERIFY(!room.find<QAbstractButton>("summaryFirstMarkedButton")->isEnabled());
+    QVERIFY(room.find<QAbstractButton>("summaryBackButton")->hasFocus());
+    // M while the summary is up marks nothing.
+    QTest::keyRelease(room.window.get(), Qt::Key_M);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QTRY_VERIFY_WITH_TIMEOUT(!room.window->summaryShown(), kWait);
+    QVERIFY(settled(*room.window));
+    QVERIFY(!room.window->paletteButton("a1")->isMarked());
+    QVERIFY(room.find<QAbstractButton>("nextQuestionButton")->isEnabled());
+    QVERIFY(room.clock->isActive());
+
+    // Mark 2, go on to 3, back through the summary to the first marked.
+    QSignalSpy shown(room.window.get(), &ExamRoom::questionShown);
+    QVERIFY(room.click("nextQuestionButton", QStringLiteral("下一题")));
+    QVERIFY(shown.count() > 0 || shown.wait(kWait));
+    QVERIFY(room.click("markButton", QStringLiteral("标 记")));
+    QVERIFY(room.click("nextQuestionButton", QStringLiteral("下一题")));
+    QTRY_VERIFY_WITH_TIMEOUT(room.window->session()->currentTid() == QStringLiteral("3"), kWait);
+    QVERIFY(room.click("handInButton", QStringLiteral("交 卷")));
+    QTRY_VERIFY_WITH_TIMEOUT(room.window->summaryShown(), kWait);
+    QCOMPARE(room.find<QLabel>("handInSummaryCounts")->text(),
+             QStringLiteral("已答 0 题，未答 9 题，标记 1 题"));
+    QVERIFY(room.click("summaryFirstMarkedButton", QStringLiteral("转到第一道标记题")));
+    QTRY_VERIFY_WITH_TIMEOUT(room.window->session()->currentTid() == QStringLiteral("2"), kWait);
+    QVERIFY(settled(*room.window));
+    QVERIFY(room.click("handInButton", QStringLiteral("交 卷")));
+    QTRY_VERIFY_WITH_TIMEOUT(room.window->summaryShown(), kWait);
+    QVERIFY(room.click("summaryBackButton", QStringLiteral("返回答题")));
+    QTRY_VERIFY_WITH_TIMEOUT(!room.window->summaryShown(), kWait);
+    QCOMPARE(room.window->session()->currentTid(), QStringLiteral("2"));
+    QVERIFY(!room.window->session()->handedIn());
+}
+
+// The option 时间用完自动交卷 as stored: only "on" hands in at 0; anything else leaves the Part's clock
+// that stops at 0 while the candidate goes on.
+void TestExamRoom::timeRunningOut_data() {
+    QTest::addColumn<QString>("stored");  // empty: never set
+    QTest::addColumn<bool>("handsIn");
+    QTest::newRow("on") << "on" << true;
+    QTest::newRow("off") << "off" << false;
+    QTest::newRow("never set") << "" << false;
+    QTest::newRow("another text reads as off") << "yes" << false;
+}
+
+void TestExamRoom::timeRunningOut() {
+    QFETCH(QString, stored);
+    QFETCH(bool, handsIn);
+    Room room(smallPaperBank());
+    if (!stored.isEmpty()) {
+        quorvex::store::Connection connection(quorvex::store::connectionStringFor(room.folder.path()));
+        quorvex::examroom::writeAutoHandIn(connection, true);
+        connection.execute(QStringLiteral("update exam_option set value=?"), {stored});
+    }
+    QVERIFY(room.open());
+    room.dialogs.clear();
+    QTest::keyRelease(room.find<QAbstractButton>("nextQuestionButton"), Qt::Key_A);
+    QTRY_VERIFY_WITH_TIMEOUT(room.isChecked(QStringLiteral("10011")), kWait);
+    // The summary up when the time runs out does not stop the hand-in.
+    QVERIFY(room.click("handInButton", QStringLiteral("交 卷")));
+    QTRY_VERIFY_WITH_TIMEOUT(room.window->summaryShown(), kWait);
+    QSignalSpy sheet(room.window.get(), &ExamRoom::scoreSheetShown);
+    for (int i = 0; i < 90; ++i) {
+        room.clock->tick();
+    }
+    QVERIFY(settled(*room.window));
+    QCOMPARE(room.find<QLabel>("minutesLabel")->text(), QStringLiteral("0"));
+    QCOMPARE(room.window->session()->handedIn(), handsIn);
+    QCOMPARE(sheet.count(), handsIn ? 1 : 0);
+    if (handsIn) {
+        QVERIFY(!room.window->summaryShown());
+        QCOMPARE(room.dialogs.texts(), QStringList{"考试时间已到，系统已自动交卷。"});
+        // The answer given before the end counts.
+        QCOMPARE(room.colourOf("1"), ButtonColour::Blue);
+        QCOMPARE(countRows(room.folder.path(), "select count(*) as n from history_exam"), 1);
+    } else {
+        QVERIFY(room.window->summaryShown());
+        QCOMPARE(bannerText(room), QStringLiteral("考试时间已到。您仍可继续答题，答完请交卷"));
+        QCOMPARE(room.dialogs.texts(), QStringList{});
+        QVERIFY(room.click("summaryHandInButton", QStringLiteral("确认交卷")));
+        QVERIFY(sheet.count() > 0 || sheet.wait(kWait));
+    }
+}
+
+void TestExamRoom::leavingAPaperAsksAndKeepsItApart() {
+    Room room(smallPaperBank());
+    QVERIFY(room.open());
+    QTest::keyRelease(room.find<QAbstractButton>("nextQuestionButton"), Qt::Key_A);
+    QTRY_VERIFY_WITH_TIMEOUT(room.isChecked(QStringLiteral("10011")), kWait);
+    room.dialogs.clear();
+    // No: the paper goes on.
+    room.window->close();
+    QCOMPARE(room.dialogs.texts().size(), 1);
+    QVERIFY(room.dialogs.texts().constFirst().startsWith(QStringLiteral("考试尚未交卷，确定要退出吗？")));
+    QVERIFY(room.window->isVisible());
+    QVERIFY(room.window->paperInProgress());
+    QVERIFY(room.window->keyFilterInstalled());
+    QCOMPARE(countRows(room.folder.path(),
+                       "select count(*) as n from sqlite_master where name='history_exam_left'"),
+             0);
+    // Yes: the room closes, the paper is kept as left with the answer on screen, never as handed in.
+    room.dialogs.answers.enqueue(quorvex::UserDialogs::Answer::Yes);
+    room.window->close();
+    QVERIFY(!room.window->isVisible());
+    QVERIFY(!room.window->keyFilterInstalled());
+    QCOMPARE(countRows(room.folder.path(), "select count(*) as n from history_exam_left"), 1);
+    QCOMPARE(countRows(room.folder.path(), "select answered as n from history_exam_left"), 1);
+    QCOMPARE(countRows(room.folder.path(), "select paper_questions as n from history_exam_left"), 9);
+    QCOMPARE(countRows(room.folder.path(), "select count(*) as n from history_exam"), 0);
+
+    // A handed-in paper closes without a question.
+    Room done(smallPaperBank());
+    QVERIFY(done.open());
+    QVERIFY(done.handIn());
+    done.dialogs.clear();
+    done.window->close();
+    QVERIFY(!done.window->isVisible());
+    QCOMPARE(done.dialogs.texts(), QStringList{});
 }
 
 QTEST_MAIN(TestExamRoom)

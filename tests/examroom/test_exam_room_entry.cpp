@@ -182,6 +182,8 @@ void TestExamRoomEntry::oneExamFromTheMainWindow() {
                 fail(QStringLiteral("学习统计 before the hand-in"));
             }
             if (!click(*room, QStringLiteral("handInButton"), QStringLiteral("交 卷")) ||
+                !waitFor([&] { return room->summaryShown(); }) ||
+                !click(*room, QStringLiteral("summaryHandInButton"), QStringLiteral("确认交卷")) ||
                 !waitFor([&] { return pageText(*room).contains(QStringLiteral("批 阅 试 卷 结 果")); })) {
                 fail(QStringLiteral("no score sheet"));
             }

@@ -51,13 +51,12 @@ void barChart(QPainter& painter) {
 
 void flag(QPainter& painter) {
     painter.drawLine(QPointF(6.5, 2.5), QPointF(6.5, 21.5));
-    QPainterPath cloth;
-    cloth.moveTo(6.5, 3.5);
-    cloth.lineTo(19.5, 3.5);
-    cloth.lineTo(16, 8.5);
-    cloth.lineTo(19.5, 13.5);
-    cloth.lineTo(6.5, 13.5);
-    painter.drawPath(cloth);
+    QPainterPath pennant;
+    pennant.moveTo(6.5, 3.5);
+    pennant.lineTo(19.5, 8.5);
+    pennant.lineTo(6.5, 13.5);
+    pennant.closeSubpath();
+    painter.drawPath(pennant);
 }
 
 void bookAdd(QPainter& painter) {
