@@ -93,6 +93,8 @@ const QVector<UsedTable>& usedTables() {
         candidateTable("history_wrong_bank", {"id", "taken_at", "size"}, true),
         // The paper numbers of sj the candidate marked for review; emptied with sj by a new drawing.
         candidateTable("paper_mark", {"tid"}, true),
+        // The exam room's options by name (时间用完自动交卷 and those to come).
+        candidateTable("exam_option", {"name", "value"}, true),
         // Marks on questions a bank update found no longer in the bank, and answers it saw changed.
         candidateTable("kept_aside_mark",
                        {"question_id", "favourite", "wrong", "chapter", "stem", "answer", "kept_at"}, true),
@@ -130,6 +132,11 @@ void createSchema(Connection& connection) {
 
 void ensurePaperMarkTable(Connection& connection) {
     connection.execute(QStringLiteral("CREATE TABLE IF NOT EXISTS paper_mark (tid TEXT NOT NULL UNIQUE)"));
+}
+
+void ensureExamOptionTable(Connection& connection) {
+    connection.execute(
+        QStringLiteral("CREATE TABLE IF NOT EXISTS exam_option (name TEXT PRIMARY KEY, value TEXT)"));
 }
 
 void verifySchema(Connection& connection) {
