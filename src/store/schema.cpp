@@ -91,6 +91,11 @@ const QVector<UsedTable>& usedTables() {
                         "a3_correct", "a4_questions", "a4_correct", "total_questions", "total_score"},
                        true),
         candidateTable("history_wrong_bank", {"id", "taken_at", "size"}, true),
+        // A paper left without hand-in, apart from the handed-in ones of history_exam.
+        candidateTable("history_exam_left",
+                       {"id", "started_at", "left_at", "minutes_used", "set_a1", "set_a2", "set_a3", "set_a4",
+                        "paper_questions", "answered"},
+                       true),
         // The paper numbers of sj the candidate marked for review; emptied with sj by a new drawing.
         candidateTable("paper_mark", {"tid"}, true),
         // The exam room's options by name (时间用完自动交卷 and those to come).
