@@ -72,7 +72,8 @@ void printBankStats(const BankStats& stats, QTextStream& out) {
         << "a3 cases (qtypeid 10): " << stats.a3Cases << '\n'
         << "a4 groups (qtypeid 11): " << stats.a4Groups << '\n'
         << "history: " << stats.history.pages << " graded pages, " << stats.history.exams << " exam papers, "
-        << stats.history.bankSamples << " wrong-question bank samples" << '\n';
+        << stats.history.leftExams << " papers left without hand-in, " << stats.history.bankSamples
+        << " wrong-question bank samples" << '\n';
     if (!stats.history.firstRecord.isEmpty()) {
         out << "history from " << stats.history.firstRecord << " to " << stats.history.lastRecord << '\n';
     }

@@ -219,6 +219,7 @@ void ensureFirstUseTables(Connection& connection) {
     stats::ensureHistoryTables(connection);
     ensureUpdateTables(connection);
     store::ensurePaperMarkTable(connection);
+    store::ensureExamOptionTable(connection);
 }
 
 MergeCounts mergeCandidateData(Connection& work, const QString& candidatePath) {

@@ -30,8 +30,8 @@ bool isWrittenByMerge(const QString& table);
 void ensureUpdateTables(store::Connection& connection);
 
 // Makes every table the program makes on first use when missing: the study history, the exam room's
-// paper marks and the update's own. A new table's maker joins here, so that a merged file has it and
-// the test of the one list of tables sees it.
+// paper marks and options, and the update's own. A new table's maker joins here, so that a merged file
+// has it and the test of the one list of tables sees it.
 void ensureFirstUseTables(store::Connection& connection);
 
 // Merges the candidate's data from the bank file `candidatePath` into `work`, a copy of the new bank,

@@ -1,5 +1,6 @@
 #include "examroom/exam_counts.h"
 
+#include "examroom/closing_connection.h"
 #include "store/connection.h"
 #include "store/query.h"
 #include "store/store_error.h"
@@ -9,18 +10,6 @@ namespace quorvex::examroom {
 namespace {
 
 const QString kSettingsTable = QStringLiteral("ts");
-
-// Closes the connection when a piece of work ends, also when it ends with an error.
-class ClosingConnection {
-  public:
-    explicit ClosingConnection(store::Connection& connection) : connection_(connection) {}
-    ~ClosingConnection() { connection_.close(); }
-    ClosingConnection(const ClosingConnection&) = delete;
-    ClosingConnection& operator=(const ClosingConnection&) = delete;
-
-  private:
-    store::Connection& connection_;
-};
 
 bool isWholeNumber(const QString& text) {
     if (text.isEmpty()) {

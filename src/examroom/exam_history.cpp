@@ -6,18 +6,38 @@
 
 namespace quorvex::examroom {
 
+namespace {
+
+int minutesUsed(int minutesLeft) {
+    return std::clamp(Countdown::kExamMinutes - minutesLeft, 0, Countdown::kExamMinutes);
+}
+
+}  // namespace
+
 stats::ExamPaperRecord examPaperRecord(const QDateTime& startedAt, const QDateTime& handedInAt,
                                        int minutesLeft, const PaperCounts& countsSet,
                                        const PaperTally& tally) {
     stats::ExamPaperRecord record;
     record.startedAt = startedAt;
     record.handedInAt = handedInAt;
-    record.minutesUsed = std::clamp(Countdown::kExamMinutes - minutesLeft, 0, Countdown::kExamMinutes);
+    record.minutesUsed = minutesUsed(minutesLeft);
     record.countsSet = countsSet;
     for (int type = 0; type < stats::kPaperTypeCount; ++type) {
         record.questions[type] = tally[type].total();
         record.correct[type] = tally[type].right;
     }
+    return record;
+}
+
+stats::LeftPaperRecord leftPaperRecord(const QDateTime& startedAt, const QDateTime& leftAt, int minutesLeft,
+                                       const PaperCounts& countsSet, const PaperProgress& progress) {
+    stats::LeftPaperRecord record;
+    record.startedAt = startedAt;
+    record.leftAt = leftAt;
+    record.minutesUsed = minutesUsed(minutesLeft);
+    record.countsSet = countsSet;
+    record.paperQuestions = progress.answered + progress.unanswered;
+    record.answered = progress.answered;
     return record;
 }
 

@@ -1,5 +1,6 @@
 #include "examroom/exam_settings_dialog.h"
 
+#include <QCheckBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -10,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "common/user_dialogs.h"
+#include "examroom/exam_options.h"
 #include "store/store_error.h"
 
 namespace quorvex::examroom {
@@ -71,6 +73,15 @@ ExamSettingsDialog::ExamSettingsDialog(const QString& dataFolder, UserDialogs& d
     // The case-analysis count is shown, not edited here.
     fields_[2]->setEnabled(false);
 
+    autoHandIn_ = new QCheckBox(QStringLiteral("时间用完自动交卷"), this);
+    autoHandIn_->setObjectName(QStringLiteral("autoHandInCheck"));
+    autoHandIn_->setToolTip(
+        QStringLiteral("不勾选：考试时间到 0 时计时停止，考生可以继续答题，答完自己交卷。\n"
+                       "勾选：考试时间用完时自动交卷。"));
+    // Clicks only: loading the stored state in reload() must not write it back.
+    connect(autoHandIn_, &QCheckBox::clicked, this, &ExamSettingsDialog::storeAutoHandIn);
+    rows->addWidget(autoHandIn_, kExamTypeCount, 1, 1, 3, Qt::AlignLeft);
+
     auto* tip = new QLabel(QStringLiteral("温馨提示：请您注意，每种题型不能设置超过50道题。"), this);
     tip->setObjectName(QStringLiteral("settingsTip"));
     tip->setAlignment(Qt::AlignCenter);
@@ -126,13 +137,27 @@ void ExamSettingsDialog::reload() {
     }
     enterChosen_ = 0;
     ExamCountTexts counts;
+    bool autoHandIn = false;
     try {
         counts = readExamCounts(connection_);
+        autoHandIn = readAutoHandIn(connection_);
     } catch (const store::StoreError& error) {
         dialogs_.showMessage(this, error.message(), windowTitle(), UserDialogs::Icon::Warning);
     }
     for (int i = 0; i < kExamTypeCount; ++i) {
         fields_[static_cast<size_t>(i)]->setText(counts[static_cast<size_t>(i)]);
+    }
+    autoHandIn_->setChecked(autoHandIn);
+}
+
+void ExamSettingsDialog::storeAutoHandIn(bool on) {
+    try {
+        writeAutoHandIn(connection_, on);
+    } catch (const store::StoreError& error) {
+        dialogs_.showMessage(this, QStringLiteral("“时间用完自动交卷”没有保存：") + error.message(),
+                             windowTitle(), UserDialogs::Icon::Warning);
+        // One statement wrote nothing: the file still holds the state shown before the click.
+        autoHandIn_->setChecked(!on);
     }
 }
 

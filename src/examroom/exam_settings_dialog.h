@@ -9,6 +9,7 @@
 #include "examroom/exam_counts.h"
 #include "store/connection.h"
 
+class QCheckBox;
 class QLineEdit;
 
 namespace quorvex {
@@ -18,8 +19,10 @@ class UserDialogs;
 namespace quorvex::examroom {
 
 // The exam settings window (参数设置), the first step into the exam room: how many questions of each
-// type the paper holds. It tells its caller through enterChosen() whether it was left with "进 入".
-// The checks and the table work are in exam_counts.h; the window shows and collects the four texts.
+// type the paper holds, and whether the paper is handed in when the time runs out. It tells its caller
+// through enterChosen() whether it was left with "进 入". The checks and the table work are in
+// exam_counts.h and exam_options.h; the window shows and collects the four texts, and stores the
+// hand-in option as soon as it is ticked or cleared.
 class ExamSettingsDialog : public QDialog {
     Q_OBJECT
   public:
@@ -35,7 +38,7 @@ class ExamSettingsDialog : public QDialog {
 
   public Q_SLOTS:
     // What every showing does: place the window beside the main window, clear enterChosen and load
-    // the fields from the table.
+    // the fields and the hand-in option from the file.
     void reload();
     // "确 定": check the counts and save them, or say why not.
     void save();
@@ -48,10 +51,13 @@ class ExamSettingsDialog : public QDialog {
 
   private:
     ExamCountTexts typedCounts() const;
+    // Stores the hand-in option the candidate just chose; on failure says so and shows the stored one.
+    void storeAutoHandIn(bool on);
 
     UserDialogs& dialogs_;
     store::Connection connection_;
     std::array<QLineEdit*, kExamTypeCount> fields_{};
+    QCheckBox* autoHandIn_ = nullptr;
     int enterChosen_ = 0;
     // Where the main window stood when this window was last placed beside it. Placed again only when the
     // main window has moved since: moving a window that has been mapped once again to the same place

@@ -122,6 +122,24 @@ qint64 recordExamPaper(store::Connection& connection, const ExamPaperRecord& pap
     });
 }
 
+qint64 recordLeftPaper(store::Connection& connection, const LeftPaperRecord& paper) {
+    QVariantList values{paper.startedAt.isValid() ? QVariant(historyTime(paper.startedAt)) : QVariant(),
+                        historyTime(paper.leftAt), paper.minutesUsed};
+    for (int count : paper.countsSet) {
+        values << count;
+    }
+    values << paper.paperQuestions << paper.answered;
+    return inTransaction(connection, [&] {
+        ensureHistoryTables(connection);
+        connection.execute(
+            QStringLiteral("insert into history_exam_left (started_at, left_at, minutes_used, set_a1, "
+                           "set_a2, set_a3, set_a4, paper_questions, answered) "
+                           "values (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+            values);
+        return lastInsertedId(connection);
+    });
+}
+
 bool recordWrongBankSize(store::Connection& connection, const QDateTime& when) {
     return inTransaction(connection, [&] {
         ensureHistoryTables(connection);

@@ -47,6 +47,17 @@ struct ExamPaperRecord {
     std::array<int, kPaperTypeCount> correct{};
 };
 
+// A paper the candidate left without handing it in: the clock's start and the leaving, whole minutes used,
+// the counts set, and how many paper rows it held and how many of them were answered.
+struct LeftPaperRecord {
+    QDateTime startedAt;
+    QDateTime leftAt;
+    int minutesUsed = 0;
+    std::array<int, kPaperTypeCount> countsSet{};
+    int paperQuestions = 0;
+    int answered = 0;
+};
+
 // "yyyy-MM-dd HH:mm:ss", local time: how the history writes times.
 QString historyTime(const QDateTime& time);
 
@@ -57,6 +68,9 @@ qint64 recordStudyPage(store::Connection& connection, const StudyPageRecord& pag
 
 // Records a handed-in paper. Returns its id. Throws StoreError.
 qint64 recordExamPaper(store::Connection& connection, const ExamPaperRecord& paper);
+
+// Records a left paper. Returns its id. Throws StoreError.
+qint64 recordLeftPaper(store::Connection& connection, const LeftPaperRecord& paper);
 
 // Records the wrong-question bank's current size (questions with ct "1") when it differs from the
 // last sample, or when there is none yet. Returns true when a sample was written. Throws StoreError.

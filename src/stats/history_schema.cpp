@@ -28,6 +28,13 @@ const char* const kHistorySchema[] = {
     "CREATE INDEX IF NOT EXISTS history_exam_time ON history_exam (handed_in_at)",
     "CREATE TABLE IF NOT EXISTS history_wrong_bank (id INTEGER PRIMARY KEY, taken_at TEXT NOT NULL, "
     "size INTEGER NOT NULL)",
+    // Papers left without hand-in: apart from history_exam, so that no figure of handed-in papers
+    // can count them.
+    "CREATE TABLE IF NOT EXISTS history_exam_left (id INTEGER PRIMARY KEY, started_at TEXT, "
+    "left_at TEXT NOT NULL, minutes_used INTEGER NOT NULL, "
+    "set_a1 INTEGER, set_a2 INTEGER, set_a3 INTEGER, set_a4 INTEGER, "
+    "paper_questions INTEGER NOT NULL, answered INTEGER NOT NULL)",
+    "CREATE INDEX IF NOT EXISTS history_exam_left_time ON history_exam_left (left_at)",
 };
 
 bool tableExists(store::Connection& connection, const QString& name) {
@@ -52,7 +59,8 @@ int countRows(store::Connection& connection, const QString& table) {
 
 QStringList historyTableNames() {
     return {QStringLiteral("history_page"), QStringLiteral("history_page_type"),
-            QStringLiteral("history_exam"), QStringLiteral("history_wrong_bank")};
+            QStringLiteral("history_exam"), QStringLiteral("history_wrong_bank"),
+            QStringLiteral("history_exam_left")};
 }
 
 void ensureHistoryTables(store::Connection& connection) {
@@ -66,12 +74,16 @@ HistorySize readHistorySize(store::Connection& connection) {
     size.pages = countRows(connection, QStringLiteral("history_page"));
     size.exams = countRows(connection, QStringLiteral("history_exam"));
     size.bankSamples = countRows(connection, QStringLiteral("history_wrong_bank"));
+    size.leftExams = countRows(connection, QStringLiteral("history_exam_left"));
     QStringList parts;
     if (size.pages > 0) {
         parts << QStringLiteral("select graded_at as t from history_page");
     }
     if (size.exams > 0) {
         parts << QStringLiteral("select handed_in_at as t from history_exam");
+    }
+    if (size.leftExams > 0) {
+        parts << QStringLiteral("select left_at as t from history_exam_left");
     }
     if (!parts.isEmpty()) {
         store::Query query(connection);

@@ -9,9 +9,9 @@ class Connection;
 namespace quorvex::stats {
 
 // The candidate's study history lives in tables of its own beside the bank's tables, which it never
-// changes: graded pages with their lines per question type, handed-in exam papers, and samples of the
-// wrong-question bank's size. The tables are made when missing, so a file from before them (an older
-// backup restored) gains them on first use.
+// changes: graded pages with their lines per question type, handed-in exam papers, samples of the
+// wrong-question bank's size, and exam papers left without hand-in. The tables are made when missing, so a
+// file from before them (an older backup restored) gains them on first use.
 
 // The history tables, in creation order.
 QStringList historyTableNames();
@@ -25,6 +25,7 @@ struct HistorySize {
     int pages = 0;        // graded study pages
     int exams = 0;        // handed-in exam papers
     int bankSamples = 0;  // wrong-question bank sizes recorded
+    int leftExams = 0;    // exam papers left without hand-in
     QString firstRecord;  // "yyyy-MM-dd HH:mm:ss" of the earliest page or paper; empty when none
     QString lastRecord;   // of the latest
 };

@@ -34,6 +34,8 @@ namespace {
 constexpr int kSortRole = Qt::UserRole + 1;
 // Height of one chapter's bar row in the accuracy chart; the chart scrolls when they do not fit.
 constexpr int kChapterRowHeight = 30;
+// The overview's cards per row: the study figures on the first, the exam figures on the second.
+constexpr int kOverviewColumns = 5;
 
 QString percent(double fraction) {
     return QString::number(qRound(fraction * 100)) + u'%';
@@ -156,6 +158,8 @@ QWidget* StatisticsWindow::buildOverview() {
         {"overviewFavourites", QStringLiteral("收藏试题"), QString::number(o.favourites), QString()},
         {"overviewWrongBank", QStringLiteral("错题题库"), QString::number(o.wrongBankSize), QString()},
         {"overviewExams", QStringLiteral("模拟考试"), QString::number(o.examsTaken), QStringLiteral("次")},
+        {"overviewLeftExams", QStringLiteral("未交卷退出"), QString::number(o.leftExams),
+         QStringLiteral("次")},
         {"overviewLastExam", QStringLiteral("最近一次考试"), scoreText(o.lastExam),
          QStringLiteral("得分 / 满分")},
         {"overviewBestExam", QStringLiteral("最高分"), scoreText(o.bestExam), QStringLiteral("得分 / 满分")},
@@ -182,7 +186,7 @@ QWidget* StatisticsWindow::buildOverview() {
         box->addWidget(caption);
         box->addWidget(value);
         box->addWidget(note);
-        grid->addWidget(frame, index / 4, index % 4);
+        grid->addWidget(frame, index / kOverviewColumns, index % kOverviewColumns);
         ++index;
     }
     return overview;
@@ -307,12 +311,20 @@ QWidget* StatisticsWindow::buildExamHistoryPage() {
     stack->setCurrentIndex(snapshot_.exams.isEmpty() ? 1 : 0);
     layout->addWidget(stack, 1);
 
+    // Left papers have no score: told apart here, never rows of the table or the CSV.
+    const int left = snapshot_.overview.leftExams;
+    auto* leftLine = new QLabel(QStringLiteral("另有 %1 次考试未交卷即退出（不计入成绩）").arg(left), page);
+    leftLine->setObjectName(QStringLiteral("examLeftLine"));
+    leftLine->setProperty("role", QStringLiteral("note"));
+    leftLine->setVisible(left > 0);
+
     auto* exportButton = new QPushButton(QStringLiteral("导出 CSV…"), page);
     exportButton->setObjectName(QStringLiteral("exportCsvButton"));
     exportButton->setEnabled(!snapshot_.exams.isEmpty());
     exportButton->setToolTip(QStringLiteral("保存为 CSV 文件，可用电子表格打开"));
     connect(exportButton, &QPushButton::clicked, this, &StatisticsWindow::exportExamHistory);
     auto* row = new QHBoxLayout;
+    row->addWidget(leftLine);
     row->addStretch(1);
     row->addWidget(exportButton);
     layout->addLayout(row);

@@ -67,6 +67,7 @@ Overview readOverview(store::Connection& connection) {
                        "(select sum(total_questions) from history_exam) as exam_questions, "
                        "(select sum(total_score) from history_exam) as exam_correct, "
                        "(select count(*) from history_exam) as exams, "
+                       "(select count(*) from history_exam_left) as left_exams, "
                        "(select count(*) from (select substr(graded_at, 1, 10) from history_page union "
                        "select substr(handed_in_at, 1, 10) from history_exam)) as days, "
                        "(select count(*) from question where scbt='1') as favourites, "
@@ -79,6 +80,7 @@ Overview readOverview(store::Connection& connection) {
                               asIntOrZero(totals, QStringLiteral("exam_correct"));
     overview.accuracy = accuracyOf(overview.questionsRight, overview.questionsAnswered);
     overview.examsTaken = asInt(totals, QStringLiteral("exams"));
+    overview.leftExams = asInt(totals, QStringLiteral("left_exams"));
     overview.daysStudied = asInt(totals, QStringLiteral("days"));
     overview.favourites = asInt(totals, QStringLiteral("favourites"));
     overview.wrongBankSize = asInt(totals, QStringLiteral("wrong_bank"));

@@ -34,7 +34,8 @@ struct Overview {
     int daysStudied = 0;        // days with a graded page or a handed-in paper
     int favourites = 0;         // questions with scbt "1"
     int wrongBankSize = 0;      // questions with ct "1"
-    int examsTaken = 0;
+    int examsTaken = 0;         // handed-in papers only
+    int leftExams = 0;          // papers left without hand-in: in no other figure
     std::optional<ExamScore> lastExam;
     std::optional<ExamScore> bestExam;  // the highest score; among equals the latest
 };

@@ -91,8 +91,15 @@ const QVector<UsedTable>& usedTables() {
                         "a3_correct", "a4_questions", "a4_correct", "total_questions", "total_score"},
                        true),
         candidateTable("history_wrong_bank", {"id", "taken_at", "size"}, true),
+        // A paper left without hand-in, apart from the handed-in ones of history_exam.
+        candidateTable("history_exam_left",
+                       {"id", "started_at", "left_at", "minutes_used", "set_a1", "set_a2", "set_a3", "set_a4",
+                        "paper_questions", "answered"},
+                       true),
         // The paper numbers of sj the candidate marked for review; emptied with sj by a new drawing.
         candidateTable("paper_mark", {"tid"}, true),
+        // The exam room's options by name (时间用完自动交卷 and those to come).
+        candidateTable("exam_option", {"name", "value"}, true),
         // Marks on questions a bank update found no longer in the bank, and answers it saw changed.
         candidateTable("kept_aside_mark",
                        {"question_id", "favourite", "wrong", "chapter", "stem", "answer", "kept_at"}, true),
@@ -130,6 +137,11 @@ void createSchema(Connection& connection) {
 
 void ensurePaperMarkTable(Connection& connection) {
     connection.execute(QStringLiteral("CREATE TABLE IF NOT EXISTS paper_mark (tid TEXT NOT NULL UNIQUE)"));
+}
+
+void ensureExamOptionTable(Connection& connection) {
+    connection.execute(
+        QStringLiteral("CREATE TABLE IF NOT EXISTS exam_option (name TEXT PRIMARY KEY, value TEXT)"));
 }
 
 void verifySchema(Connection& connection) {

@@ -52,6 +52,12 @@ void recordSomeHistory(const QString& databasePath) {
     paper.questions = {2, 1, 3, 1};
     paper.correct = {1, 1, 2, 0};
     stats::recordExamPaper(connection, paper);
+    stats::LeftPaperRecord left;
+    left.leftAt = QDateTime(QDate(2026, 3, 3), QTime(8, 15));
+    left.minutesUsed = 10;
+    left.paperQuestions = 7;
+    left.answered = 2;
+    stats::recordLeftPaper(connection, left);
 }
 
 // A small real picture (the tool reads every picture's bytes); `shade` tells pictures apart.
@@ -820,11 +826,16 @@ void TestBankTool::stats_data() {
     QTest::addColumn<bool>("withHistory");
     QTest::addColumn<QStringList>("historyLines");
     QTest::newRow("no history")
-        << false << QStringList{"history: 0 graded pages, 0 exam papers, 0 wrong-question bank samples"};
-    QTest::newRow("a page and a paper")
+        << false
+        << QStringList{
+               "history: 0 graded pages, 0 exam papers, 0 papers left without hand-in, "
+               "0 wrong-question bank samples"};
+    QTest::newRow("a page, a paper handed in and one left, the latest")
         << true
-        << QStringList{"history: 1 graded pages, 1 exam papers, 1 wrong-question bank samples",
-                       "history from 2026-03-01 09:00:00 to 2026-03-02 11:30:00"};
+        << QStringList{
+               "history: 1 graded pages, 1 exam papers, 1 papers left without hand-in, "
+               "1 wrong-question bank samples",
+               "history from 2026-03-01 09:00:00 to 2026-03-03 08:15:00"};
 }
 
 void TestBankTool::stats() {

@@ -5,7 +5,10 @@
 #include "bank_rows.h"
 #include "bankupdate/bank_merge.h"
 #include "bankupdate/bank_update.h"
+#include "examroom/exam_options.h"
 #include "small_disk.h"
+#include "stats/history_recorder.h"
+#include "stats/history_schema.h"
 #include "store/connection.h"
 #include "store/query.h"
 #include "store/schema.h"
@@ -241,6 +244,46 @@ class TestBankMerge : public QObject {
                                      QStringLiteral("select * from %1 order by rowid").arg(table)),
                      before.value(table));
         }
+    }
+
+    // The papers the candidate left without hand-in and the exam room's options are the candidate's:
+    // carried row for row, whatever the new bank brings in those tables.
+    void leftPapersAndExamOptionsAreCarried() {
+        UpdateFixture files;
+        {
+            store::Connection user(tools::connectionStringForFile(files.userPath()));
+            examroom::writeAutoHandIn(user, true);
+            for (int answered : {3, 0}) {
+                stats::LeftPaperRecord left;
+                left.startedAt = QDateTime(QDate(2026, 4, 1), QTime(9, 0));
+                left.leftAt = left.startedAt.addSecs(60 * 12);
+                left.minutesUsed = 12;
+                left.countsSet = {30, 10, 5, 2};
+                left.paperQuestions = 47;
+                left.answered = answered;
+                stats::recordLeftPaper(user, left);
+            }
+            user.close();
+        }
+        {
+            store::Connection bank(tools::connectionStringForFile(files.bankPath()));
+            examroom::writeAutoHandIn(bank, false);
+            stats::recordLeftPaper(bank, {});
+            bank.close();
+        }
+        const QString leftRows = QStringLiteral("select * from history_exam_left order by id");
+        const QStringList before = testing::rowsOf(files.userPath(), leftRows);
+        QCOMPARE(before.size(), 2);
+
+        BankUpdate update(files.userPath(), files.bankPath(), files.userPath(), QString());
+        QVERIFY2(update.prepare(), qPrintable(bankupdate::failureMessage(update.failure(), update.detail())));
+        QVERIFY2(update.apply(), qPrintable(bankupdate::failureMessage(update.failure(), update.detail())));
+        QCOMPARE(testing::rowsOf(files.userPath(), leftRows), before);
+        QCOMPARE(testing::rowsOf(files.userPath(), QStringLiteral("select name, value from exam_option")),
+                 QStringList{QStringLiteral("auto_hand_in|on")});
+        store::Connection updated(tools::connectionStringForFile(files.userPath()));
+        QVERIFY(examroom::readAutoHandIn(updated));
+        QCOMPARE(stats::readHistorySize(updated).leftExams, 2);
     }
 
     // Whatever stops an update, the candidate's file keeps every byte and nothing is left beside it.

@@ -63,6 +63,8 @@ class TestExamGrading : public QObject {
     void clockCountsDownAndStopsAtZero();
     void historyRecord_data();
     void historyRecord();
+    void leftPaperRecord_data();
+    void leftPaperRecord();
 };
 
 void TestExamGrading::gradesEveryRow_data() {
@@ -219,6 +221,34 @@ void TestExamGrading::historyRecord() {
     QCOMPARE(record.countsSet, (std::array<int, 4>{30, 10, 0, 2}));
     QCOMPARE(record.questions, (std::array<int, 4>{4, 2, 0, 8}));
     QCOMPARE(record.correct, (std::array<int, 4>{3, 0, 0, 4}));
+}
+
+// What the history keeps of a paper left without hand-in: minutes used as for a handed-in paper, the
+// paper's rows (answered or not; marks are not rows) and the answered ones.
+void TestExamGrading::leftPaperRecord_data() {
+    QTest::addColumn<int>("minutesLeft");
+    QTest::addColumn<int>("minutesUsed");
+    QTest::addColumn<int>("answered");
+    QTest::addColumn<int>("unanswered");
+    QTest::newRow("left at once, nothing answered") << 90 << 0 << 0 << 47;
+    QTest::newRow("mid-way") << 37 << 53 << 20 << 27;
+    QTest::newRow("after the clock ran out, all answered") << 0 << 90 << 47 << 0;
+}
+void TestExamGrading::leftPaperRecord() {
+    QFETCH(int, minutesLeft);
+    QFETCH(int, minutesUsed);
+    QFETCH(int, answered);
+    QFETCH(int, unanswered);
+    const QDateTime start(QDate(2026, 5, 1), QTime(9, 0));
+    const QDateTime left = start.addSecs(60 * minutesUsed + 7);
+    const auto record = quorvex::examroom::leftPaperRecord(start, left, minutesLeft, {30, 10, 5, 2},
+                                                           {answered, unanswered, 4});
+    QCOMPARE(record.startedAt, start);
+    QCOMPARE(record.leftAt, left);
+    QCOMPARE(record.minutesUsed, minutesUsed);
+    QCOMPARE(record.countsSet, (std::array<int, 4>{30, 10, 5, 2}));
+    QCOMPARE(record.paperQuestions, 47);
+    QCOMPARE(record.answered, answered);
 }
 
 QTEST_GUILESS_MAIN(TestExamGrading)

@@ -1,3 +1,4 @@
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QtTest>
@@ -5,14 +6,21 @@
 
 #include "exam_settings_rows.h"
 #include "examroom/exam_counts.h"
+#include "examroom/exam_options.h"
 #include "examroom/exam_settings_dialog.h"
 #include "scripted_dialogs.h"
+#include "store/connection.h"
+#include "store/query.h"
+#include "store/store_error.h"
 #include "test_program_folder.h"
 
 using quorvex::examroom::checkExamCounts;
 using quorvex::examroom::ExamCountsCheck;
 using quorvex::examroom::ExamCountTexts;
 using quorvex::examroom::ExamSettingsDialog;
+using quorvex::examroom::readAutoHandIn;
+using quorvex::examroom::writeAutoHandIn;
+using quorvex::store::Connection;
 using quorvex::testing::ScriptedDialogs;
 using quorvex::testing::setSettingsRows;
 using quorvex::testing::settingsRows;
@@ -70,6 +78,40 @@ struct Session {
 };
 
 const QStringList kStored{"2|2", "1|", "10|", "1|"};
+
+const QString kMakeOptions = QStringLiteral("CREATE TABLE exam_option (name TEXT PRIMARY KEY, value TEXT)");
+
+void execute(const QString& programFolder, const QStringList& statements) {
+    Connection connection(quorvex::store::connectionStringFor(programFolder));
+    for (const QString& statement : statements) {
+        connection.execute(statement);
+    }
+}
+
+// The rows of exam_option as "name|value" (NULL reads as ""), or "no table".
+QStringList optionRows(const QString& programFolder) {
+    Connection connection(quorvex::store::connectionStringFor(programFolder));
+    quorvex::store::Query table(connection);
+    table.setSql(QStringLiteral("select count(*) as n from sqlite_master where name='exam_option'"));
+    table.open();
+    if (table.integer(QStringLiteral("n")) == 0) {
+        return {QStringLiteral("no table")};
+    }
+    quorvex::store::Query query(connection);
+    query.setSql(QStringLiteral("select name, value from exam_option order by name"));
+    query.open();
+    QStringList rows;
+    for (query.first(); !query.eof(); query.next()) {
+        rows << query.text(QStringLiteral("name")) + QLatin1Char('|') + query.text(QStringLiteral("value"));
+    }
+    return rows;
+}
+
+// The stored option as the exam room reads it, on a connection of its own.
+bool storedAutoHandIn(const QString& programFolder) {
+    Connection connection(quorvex::store::connectionStringFor(programFolder));
+    return readAutoHandIn(connection);
+}
 
 }  // namespace
 
@@ -234,6 +276,134 @@ class TestExamSettings : public QObject {
         session.dialog->show();
         QCOMPARE(session.dialog->enterChosen(), 0);
         QCOMPARE(session.fieldTexts(), (QStringList{"2", "1", "10", "1"}));
+    }
+
+    // ---- 时间用完自动交卷 in the file ----
+    void autoHandInReads_data() {
+        QTest::addColumn<QStringList>("statements");  // run on the bank before the read
+        QTest::addColumn<bool>("on");
+        const auto stored = [](const char* value) {
+            return QStringList{kMakeOptions,
+                               QStringLiteral("insert into exam_option values ('auto_hand_in', '%1')")
+                                   .arg(QString::fromUtf8(value))};
+        };
+        QTest::newRow("on") << stored("on") << true;
+        QTest::newRow("off") << stored("off") << false;
+        QTest::newRow("empty text") << stored("") << false;
+        QTest::newRow("ON in capitals") << stored("ON") << false;
+        QTest::newRow("1") << stored("1") << false;
+        QTest::newRow("yes") << stored("yes") << false;
+        QTest::newRow("a space before on") << stored(" on") << false;
+        QTest::newRow("a space after on") << stored("on ") << false;
+        QTest::newRow("NULL") << QStringList{kMakeOptions,
+                                             "insert into exam_option values ('auto_hand_in', NULL)"}
+                              << false;
+        QTest::newRow("another option on, this row missing")
+            << QStringList{kMakeOptions, "insert into exam_option values ('auto_hand_in_x', 'on')"} << false;
+        QTest::newRow("missing table") << QStringList{} << false;
+    }
+    void autoHandInReads() {
+        QFETCH(QStringList, statements);
+        QFETCH(bool, on);
+        TestProgramFolder folder(quorvex::testing::smallBankJson());
+        execute(folder.path(), statements);
+        const QStringList rowsBefore = optionRows(folder.path());
+        Connection connection(quorvex::store::connectionStringFor(folder.path()));
+        QCOMPARE(readAutoHandIn(connection), on);
+        // A look only: the file is as it was (no table made), and the connection is closed again.
+        QVERIFY(!connection.isOpen());
+        QCOMPARE(optionRows(folder.path()), rowsBefore);
+    }
+
+    void autoHandInRoundTrip() {
+        TestProgramFolder folder(quorvex::testing::smallBankJson());
+        execute(folder.path(), {kMakeOptions, "insert into exam_option values ('later_option', 'kept')"});
+        Connection connection(quorvex::store::connectionStringFor(folder.path()));
+        for (const bool on : {true, false, true}) {
+            writeAutoHandIn(connection, on);
+            QVERIFY(!connection.isOpen());
+            QCOMPARE(storedAutoHandIn(folder.path()), on);
+            // One row for the option, written as the words the read knows; other options stay.
+            QCOMPARE(optionRows(folder.path()),
+                     (QStringList{on ? "auto_hand_in|on" : "auto_hand_in|off", "later_option|kept"}));
+        }
+    }
+
+    void autoHandInWriteMakesTheTable() {
+        TestProgramFolder folder(quorvex::testing::smallBankJson());
+        QCOMPARE(optionRows(folder.path()), QStringList{"no table"});
+        Connection connection(quorvex::store::connectionStringFor(folder.path()));
+        writeAutoHandIn(connection, false);
+        QCOMPARE(optionRows(folder.path()), QStringList{"auto_hand_in|off"});
+        QVERIFY(!storedAutoHandIn(folder.path()));
+    }
+
+    // ---- the check box of the window ----
+    void autoHandInBoxLoadsAndStores_data() {
+        QTest::addColumn<QStringList>("statements");
+        QTest::addColumn<bool>("stored");
+        QTest::newRow("no table: off") << QStringList{} << false;
+        QTest::newRow("stored on") << QStringList{kMakeOptions,
+                                                  "insert into exam_option values ('auto_hand_in', 'on')"}
+                                   << true;
+        QTest::newRow("stored text that is not on")
+            << QStringList{kMakeOptions, "insert into exam_option values ('auto_hand_in', 'On')"} << false;
+    }
+    void autoHandInBoxLoadsAndStores() {
+        QFETCH(QStringList, statements);
+        QFETCH(bool, stored);
+        Session session(kStored);
+        execute(session.folder.path(), statements);
+        session.dialog->reload();
+        auto* box = session.dialog->findChild<QCheckBox*>(QStringLiteral("autoHandInCheck"));
+        QVERIFY(box != nullptr);
+        QCOMPARE(box->text(), QStringLiteral("时间用完自动交卷"));
+        QVERIFY(box->toolTip().contains(QStringLiteral("自动交卷")));
+        QCOMPARE(box->isChecked(), stored);
+
+        // Each click is stored at once, without 确 定 and without a message.
+        box->click();
+        QCOMPARE(box->isChecked(), !stored);
+        QCOMPARE(storedAutoHandIn(session.folder.path()), !stored);
+        box->click();
+        QCOMPARE(storedAutoHandIn(session.folder.path()), stored);
+        box->click();
+        QVERIFY(session.dialogs.entries.isEmpty());
+        QCOMPARE(settingsRows(session.folder.path()), kStored);
+
+        // Left with 进 入 and shown again, it shows what the file holds, also after a change elsewhere.
+        session.click("enterButton", QStringLiteral("进 入"));
+        QCOMPARE(storedAutoHandIn(session.folder.path()), !stored);
+        Connection elsewhere(quorvex::store::connectionStringFor(session.folder.path()));
+        writeAutoHandIn(elsewhere, stored);
+        session.dialog->show();
+        QVERIFY(QTest::qWaitForWindowExposed(session.dialog.get()));
+        QCOMPARE(box->isChecked(), stored);
+    }
+
+    // A file that refuses the write: the candidate is told, and the box shows the stored state again.
+    void autoHandInBoxRefusedWrite() {
+        Session session(kStored);
+        execute(session.folder.path(),
+                {kMakeOptions, "insert into exam_option values ('auto_hand_in', 'off')",
+                 "CREATE TRIGGER refuse_option BEFORE UPDATE ON exam_option BEGIN SELECT RAISE(ABORT, "
+                 "'option refused'); END",
+                 "CREATE TRIGGER refuse_new_option BEFORE INSERT ON exam_option BEGIN SELECT RAISE(ABORT, "
+                 "'option refused'); END"});
+        session.dialog->reload();
+        auto* box = session.dialog->findChild<QCheckBox*>(QStringLiteral("autoHandInCheck"));
+        QVERIFY(box != nullptr);
+        QCOMPARE(box->text(), QStringLiteral("时间用完自动交卷"));
+        QVERIFY(!box->isChecked());
+        box->click();
+        QVERIFY(!box->isChecked());
+        QVERIFY(!storedAutoHandIn(session.folder.path()));
+        QCOMPARE(session.dialogs.entries.size(), 1);
+        const auto& told = session.dialogs.entries.first();
+        QVERIFY2(told.text.startsWith(QStringLiteral("“时间用完自动交卷”没有保存：")), qPrintable(told.text));
+        QVERIFY2(told.text.contains(QStringLiteral("option refused")), qPrintable(told.text));
+        QCOMPARE(told.title, QStringLiteral("参数设置"));
+        QVERIFY(session.dialog->isVisible());
     }
 
     void keyFilter_data() {

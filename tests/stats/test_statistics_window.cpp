@@ -57,7 +57,9 @@ const QString kChapter1 = QStringLiteral("第一章 职业性有害因素");
 const QString kChapter2 = QStringLiteral("第二章 职业病诊断");
 
 // Chapter 2 is the weaker (5 of 10), chapter 1 the stronger (7 of 8); three papers whose scores sort
-// differently as text and as numbers (9, 10, 80); two questions in the wrong-question bank.
+// differently as text and as numbers (9, 10, 80); two questions in the wrong-question bank. Two papers
+// left without hand-in, the latest of all of them on a day of its own: every handed-in figure, chart,
+// row and CSV line below is the same as without them.
 void recordKnownHistory(const QString& programFolder) {
     Connection connection(quorvex::store::connectionStringFor(programFolder));
     const qint64 first = chapterId(connection, kChapter1);
@@ -70,6 +72,16 @@ void recordKnownHistory(const QString& programFolder) {
     recordExamPaper(connection, paper("2026-03-10 18:00", 90, {50, 30, 15, 10}, {41, 20, 9, 10}));  // 80
     recordExamPaper(connection, paper("2026-03-12 18:00", 30, {10, 0, 0, 0}, {9, 0, 0, 0}));        // 9
     recordExamPaper(connection, paper("2026-03-14 18:00", 40, {10, 2, 0, 0}, {8, 2, 0, 0}));        // 10
+    for (const QString& leftAt : {QStringLiteral("2026-03-11 18:00"), QStringLiteral("2026-03-15 09:00")}) {
+        LeftPaperRecord left;
+        left.leftAt = at(leftAt);
+        left.startedAt = left.leftAt.addSecs(-20 * 60);
+        left.minutesUsed = 20;
+        left.countsSet = {50, 30, 5, 5};
+        left.paperQuestions = 105;
+        left.answered = 60;
+        recordLeftPaper(connection, left);
+    }
     connection.execute(
         QStringLiteral("update question set scbt='1' where id in (select id from question "
                        "order by id limit 1)"));
@@ -144,6 +156,8 @@ class TestStatisticsWindow : public QObject {
                                    << QStringLiteral("—");
         QTest::newRow("best exam") << QStringLiteral("overviewBestExam") << QStringLiteral("80 / 105")
                                    << QStringLiteral("—");
+        QTest::newRow("left exams") << QStringLiteral("overviewLeftExams") << QStringLiteral("2")
+                                    << QStringLiteral("0");
     }
     void overviewTexts() {
         QFETCH(QString, objectName);
@@ -299,6 +313,42 @@ class TestStatisticsWindow : public QObject {
         // A type that was not on a paper shows a dash and sorts below every score.
         table->sortByColumn(3, Qt::AscendingOrder);
         QCOMPARE(columnTexts(table, 3), (QStringList{"—", "2 / 2", "20 / 30"}));
+    }
+
+    // Left papers are told under the exam table, apart from its rows; without any the line is hidden.
+    void examPageTellsLeftPapersApart_data() {
+        QTest::addColumn<bool>("withHistory");
+        QTest::addColumn<QString>("line");  // empty: hidden
+        QTest::addColumn<int>("rows");
+        QTest::newRow("three handed in, two left")
+            << true << QStringLiteral("另有 2 次考试未交卷即退出（不计入成绩）") << 3;
+        QTest::newRow("none") << false << QString() << 0;
+    }
+    void examPageTellsLeftPapersApart() {
+        QFETCH(bool, withHistory);
+        QFETCH(QString, line);
+        QFETCH(int, rows);
+        TestProgramFolder folder(quorvex::testing::smallBankJson());
+        if (withHistory) {
+            recordKnownHistory(folder.path());
+        }
+        ScriptedDialogs dialogs;
+        Connection connection(quorvex::store::connectionStringFor(folder.path()));
+        StatisticsWindow window(connection, dialogs, {}, nullptr, kNow);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.showTab(4);
+        auto* table = window.findChild<QTableView*>(QStringLiteral("examHistoryTable"));
+        QVERIFY(table != nullptr);
+        QCOMPARE(table->model()->rowCount(), rows);
+        auto* label = window.findChild<QLabel*>(QStringLiteral("examLeftLine"));
+        QVERIFY(label != nullptr);
+        // A tab's page is shown by the event loop once built.
+        QTRY_VERIFY_WITH_TIMEOUT(label->parentWidget()->isVisible(), 5000);
+        QCOMPARE(label->isVisible(), !line.isEmpty());
+        if (!line.isEmpty()) {
+            QCOMPARE(label->text(), line);
+        }
     }
 
     void exportWritesTheCsv_data() {

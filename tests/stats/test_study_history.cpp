@@ -90,6 +90,9 @@ class TestStudyHistory : public QObject {
     void recordingAStudyPage();
     void wrongBankSamplesOnlyOnChange();
     void recordingAnExamPaper();
+    void recordingALeftPaper();
+    void leftPapersStayApartFromHandedIn();
+    void olderFileWithoutTheLeftTableReadsNone();
     void overviewOfAKnownHistory();
     void chaptersWeakestFirst_data();
     void chaptersWeakestFirst();
@@ -266,6 +269,107 @@ void TestStudyHistory::recordingAnExamPaper() {
     recordExamPaper(connection, noStart);
     QCOMPARE(column(connection, QStringLiteral("select started_at is null from history_exam order by id")),
              (QStringList{QStringLiteral("0"), QStringLiteral("1")}));
+}
+
+namespace {
+
+// A paper left after `minutes`, with `answered` of `questions` rows answered.
+LeftPaperRecord leftPaper(const QString& leftAt, int minutes, int questions, int answered) {
+    LeftPaperRecord record;
+    record.leftAt = at(leftAt);
+    record.startedAt = record.leftAt.addSecs(-60 * minutes);
+    record.minutesUsed = minutes;
+    record.countsSet = {50, 30, 5, 5};
+    record.paperQuestions = questions;
+    record.answered = answered;
+    return record;
+}
+
+}  // namespace
+
+void TestStudyHistory::recordingALeftPaper() {
+    TestProgramFolder folder(quorvex::testing::smallBankJson());
+    Connection connection(quorvex::store::connectionStringFor(folder.path()));
+    LeftPaperRecord record = leftPaper("2026-03-10 16:05", 25, 105, 40);
+    record.countsSet = {50, 30, 5, 2};
+    const qint64 id = recordLeftPaper(connection, record);
+    QVERIFY(id > 0);
+    LeftPaperRecord noStart = leftPaper("2026-03-11 08:00", 0, 90, 0);
+    noStart.startedAt = QDateTime();
+    const qint64 second = recordLeftPaper(connection, noStart);
+    QCOMPARE(
+        column(connection,
+               QStringLiteral("select id, started_at, started_at is null, left_at, minutes_used, set_a1, "
+                              "set_a2, set_a3, set_a4, paper_questions, answered from history_exam_left "
+                              "order by id")),
+        (QStringList{
+            QStringLiteral("%1|2026-03-10 15:40:00|0|2026-03-10 16:05:00|25|50|30|5|2|105|40").arg(id),
+            QStringLiteral("%1||1|2026-03-11 08:00:00|0|50|30|5|5|90|0").arg(second)}));
+    // Nothing of it is a handed-in paper.
+    QVERIFY(column(connection, QStringLiteral("select * from history_exam")).isEmpty());
+}
+
+// A left paper is counted on its own and changes no figure of the handed-in papers, whatever it held.
+void TestStudyHistory::leftPapersStayApartFromHandedIn() {
+    TestProgramFolder folder(quorvex::testing::smallBankJson());
+    Connection connection(quorvex::store::connectionStringFor(folder.path()));
+    recordStudyPage(connection, {at("2026-03-01 09:00"), chapterId(connection, kChapter1), kExerciseView,
+                                 tallies({kA1 + ":2/1"})});
+    recordExamPaper(connection, paper("2026-03-04 18:00", 90, {4, 2, 0, 2}, {3, 1, 0, 2}));  // 6 of 8
+    recordExamPaper(connection, paper("2026-03-08 18:00", 60, {4, 2, 0, 2}, {2, 1, 0, 1}));  // 4 of 8
+    const StatisticsSnapshot before = readStatistics(connection, kNow);
+
+    // The latest of all the papers, on a day of its own, most of it answered: were it taken for a
+    // handed-in paper it would move the count, the last score, the days and the questions answered.
+    recordLeftPaper(connection, leftPaper("2026-03-12 10:00", 30, 105, 100));
+    recordLeftPaper(connection, leftPaper("2026-03-13 10:00", 5, 8, 8));
+    const StatisticsSnapshot after = readStatistics(connection, kNow);
+
+    QCOMPARE(before.overview.leftExams, 0);
+    QCOMPARE(after.overview.leftExams, 2);
+    QCOMPARE(after.overview.examsTaken, before.overview.examsTaken);
+    QCOMPARE(after.overview.examQuestions, before.overview.examQuestions);
+    QCOMPARE(after.overview.questionsAnswered, before.overview.questionsAnswered);
+    QCOMPARE(after.overview.questionsRight, before.overview.questionsRight);
+    QCOMPARE(after.overview.daysStudied, before.overview.daysStudied);
+    QVERIFY(after.overview.lastExam.has_value() && after.overview.bestExam.has_value());
+    QCOMPARE(after.overview.lastExam->score, 4);
+    QCOMPARE(after.overview.lastExam->questions, 8);
+    QCOMPARE(after.overview.bestExam->score, 6);
+    QCOMPARE(after.exams.size(), 2);
+    for (int i = 0; i < after.exams.size(); ++i) {
+        QCOMPARE(after.exams.at(i).id, before.exams.at(i).id);
+        QCOMPARE(after.exams.at(i).totalScore, before.exams.at(i).totalScore);
+        QCOMPARE(after.exams.at(i).handedInAt, before.exams.at(i).handedInAt);
+    }
+    QCOMPARE(examHistoryCsv(after.exams), examHistoryCsv(before.exams));
+
+    // How much history the file holds: the left papers counted apart, and in the record times.
+    const HistorySize size = readHistorySize(connection);
+    QCOMPARE(size.exams, 2);
+    QCOMPARE(size.leftExams, 2);
+    QCOMPARE(size.firstRecord, QStringLiteral("2026-03-01 09:00:00"));
+    QCOMPARE(size.lastRecord, QStringLiteral("2026-03-13 10:00:00"));
+}
+
+// A file from before left papers were recorded: the history without their table reads none of them.
+void TestStudyHistory::olderFileWithoutTheLeftTableReadsNone() {
+    TestProgramFolder folder(quorvex::testing::smallBankJson());
+    Connection connection(quorvex::store::connectionStringFor(folder.path()));
+    recordExamPaper(connection, paper("2026-03-04 18:00", 90, {4, 2, 0, 2}, {3, 1, 0, 2}));
+    connection.execute(QStringLiteral("drop table history_exam_left"));
+
+    const HistorySize size = readHistorySize(connection);
+    QCOMPARE(size.exams, 1);
+    QCOMPARE(size.leftExams, 0);
+    QCOMPARE(size.lastRecord, QStringLiteral("2026-03-04 18:00:00"));
+    QVERIFY(
+        column(connection, QStringLiteral("select name from sqlite_master where name='history_exam_left'"))
+            .isEmpty());
+
+    const StatisticsSnapshot snapshot = readStatistics(connection, kNow);
+    QCOMPARE(snapshot.overview.leftExams, 0);
+    QCOMPARE(snapshot.overview.examsTaken, 1);
 }
 
 void TestStudyHistory::overviewOfAKnownHistory() {
