@@ -92,8 +92,7 @@ ExamRoom::ExamRoom(const QString& programFolder, const QString& dataFolder, User
     root->setContentsMargins(0, 0, 0, 0);
     root->setSpacing(0);
     root->addLayout(left, 1);
-    paletteArea_ = buildPaletteColumn();
-    root->addWidget(paletteArea_);
+    root->addWidget(buildPaletteColumn());
     // Over the question, above the page view: the summary before hand-in and the time banners.
     summary_ = new HandInSummaryPanel(this);
     connect(summary_, &HandInSummaryPanel::backChosen, this, [this] { inTurn([this] { closeSummary(); }); });
@@ -106,6 +105,7 @@ ExamRoom::ExamRoom(const QString& programFolder, const QString& dataFolder, User
     connect(summary_, &HandInSummaryPanel::firstUnansweredChosen, this, &ExamRoom::summaryGoTo);
     connect(summary_, &HandInSummaryPanel::firstMarkedChosen, this, &ExamRoom::summaryGoTo);
     banner_ = new TimeBanner(this);
+    showTime();
 
     connect(clock_.get(), &ExamClock::ticked, this, &ExamRoom::clockTicked);
     actions_ = new PageActionQueue(this);
@@ -198,6 +198,7 @@ QWidget* ExamRoom::buildBottomBar() {
     timeLine->addWidget(minutesLabel_);
     minutesUnitLabel_ = label(QStringLiteral("分钟"), bar, QStringLiteral("minutesUnitLabel"));
     timeLine->addWidget(minutesUnitLabel_);
+    timeLine->addStretch(1);
 
     auto* counters = new QHBoxLayout;
     counters->setContentsMargins(30, 0, 0, 0);
@@ -213,6 +214,7 @@ QWidget* ExamRoom::buildBottomBar() {
     counters->addWidget(answeredLabel_);
     paperSizeLabel_ = label(QStringLiteral("/0"), bar, QStringLiteral("paperSizeLabel"));
     counters->addWidget(paperSizeLabel_);
+    counters->addStretch(1);
 
     // Beside the time line and the counters: the time used against the questions answered.
     auto* lines = new QVBoxLayout;
@@ -483,7 +485,7 @@ void ExamRoom::nextQuestion() {
 
 void ExamRoom::paletteClicked(const QString& caption) {
     inTurn([this, caption] {
-        if (session_) {
+        if (session_ && !summary_->isVisible()) {
             carryOut(session_->paletteClick(caption, session_->handedIn() ? ScreenSnapshot() : readScreen()));
         }
     });
@@ -549,9 +551,10 @@ void ExamRoom::summaryGoTo(const QString& tid) {
 }
 
 void ExamRoom::setAnsweringEnabled(bool enabled) {
-    for (QWidget* control : {static_cast<QWidget*>(pageView_), paletteArea_,
-                             static_cast<QWidget*>(previousButton_), static_cast<QWidget*>(nextButton_),
-                             static_cast<QWidget*>(markButton_), static_cast<QWidget*>(handInButton_)}) {
+    // The palette stays as it is (its legend readable) and ignores clicks while the summary is up.
+    for (QWidget* control : {static_cast<QWidget*>(pageView_), static_cast<QWidget*>(previousButton_),
+                             static_cast<QWidget*>(nextButton_), static_cast<QWidget*>(markButton_),
+                             static_cast<QWidget*>(handInButton_)}) {
         control->setEnabled(enabled);
     }
     if (!enabled) {

@@ -183,7 +183,6 @@ class ExamRoom : public QDialog {
     QLabel* minutesLabel_ = nullptr;
     QLabel* minutesUnitLabel_ = nullptr;
     PaceBars* paceBars_ = nullptr;
-    QWidget* paletteArea_ = nullptr;
     HandInSummaryPanel* summary_ = nullptr;
     TimeBanner* banner_ = nullptr;
     QProgressBar* progress_ = nullptr;

@@ -10,7 +10,7 @@ namespace quorvex::examroom {
 namespace {
 
 constexpr int kWidth = 560;
-constexpr int kHeight = 230;
+constexpr int kHeight = 200;
 
 QPushButton* button(const QString& text, const QString& name, QWidget* parent) {
     auto* result = new QPushButton(text, parent);

@@ -922,7 +922,9 @@ void TestExamRoom::examToolsFromMarksToTheWrongBank() {
     QSignalSpy sheet(room.window.get(), &ExamRoom::scoreSheetShown);
     QVERIFY(room.click("summaryHandInButton", QStringLiteral("确认交卷")));
     QVERIFY(sheet.count() > 0 || sheet.wait(kWait));
-    QCOMPARE(room.dialogs.texts(), QStringList{});
+    // The only box since 交 卷: the instruction of the multiple choice part entered from the summary.
+    QCOMPARE(room.dialogs.texts(),
+             QStringList{quorvex::examroom::enteringTypeInstruction(quorvex::examroom::PaperType::Multiple)});
 
     // After hand-in: the marks stay on the review palette, 标 记 gives way to 学习统计 and the wrong-bank
     // button, review shows the explanation.
@@ -938,6 +940,7 @@ void TestExamRoom::examToolsFromMarksToTheWrongBank() {
 
     // Wrong: 2, 3, 5, the three case questions and the three matching questions; 1 and 4 were right.
     QCOMPARE(countRows(room.folder.path(), "select count(*) as n from question where ct='1'"), 0);
+    room.dialogs.clear();
     QVERIFY(room.click("wrongBankButton", QStringLiteral("错题加入错题库")));
     QTRY_VERIFY_WITH_TIMEOUT(!room.dialogs.texts().isEmpty(), kWait);
     QCOMPARE(room.dialogs.texts(),
@@ -966,8 +969,12 @@ void TestExamRoom::summaryGoesBackAndToTheFirstMarked() {
              QStringLiteral("已答 0 题，未答 9 题，标记 0 题"));
     QVERIFY(!room.find<QAbstractButton>("summaryFirstMarkedButton")->isEnabled());
     QVERIFY(room.find<QAbstractButton>("summaryBackButton")->hasFocus());
-    // M while the summary is up marks nothing.
+    // M, or a palette click, while the summary is up changes nothing.
     QTest::keyRelease(room.window.get(), Qt::Key_M);
+    QTest::mouseClick(room.window->paletteButton("a2"), Qt::LeftButton);
+    QVERIFY(settled(*room.window));
+    QCOMPARE(room.window->session()->currentTid(), QStringLiteral("1"));
+    QVERIFY(room.window->summaryShown());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     QTRY_VERIFY_WITH_TIMEOUT(!room.window->summaryShown(), kWait);
     QVERIFY(settled(*room.window));

@@ -84,8 +84,8 @@ void TestExamTools::warningsAlongTheClock_data() {
     QTest::newRow("a whole exam: 30, 15 and 5, each once, on the minute")
         << wholeExam << QStringList{"30@30", "15@15", "5@5"};
     QTest::newRow("one minute above the first mark gives nothing") << QVector<int>{45, 31} << QStringList{};
-    QTest::newRow("the mark itself gives its banner, once") << QVector<int>{31, 30, 30, 29}
-                                                            << QStringList{"30@30"};
+    QTest::newRow("the mark itself gives its banner, once")
+        << QVector<int>{31, 30, 30, 29} << QStringList{"30@30"};
     QTest::newRow("a step past several marks gives only the last")
         << QVector<int>{40, 10, 3} << QStringList{"15@10", "5@3"};
     QTest::newRow("straight to the end") << QVector<int>{0} << QStringList{"5@0"};
