@@ -85,7 +85,8 @@ ExamRoom::ExamRoom(const QString& programFolder, const QString& dataFolder, User
     auto* left = new QVBoxLayout;
     left->setContentsMargins(0, 0, 0, 0);
     left->setSpacing(0);
-    left->addWidget(buildSiteBox());
+    siteBox_ = buildSiteBox();
+    left->addWidget(siteBox_);
     left->addWidget(pageView_, 1);
     left->addWidget(buildBottomBar());
     auto* root = new QHBoxLayout(this);
@@ -719,7 +720,7 @@ void ExamRoom::clockTicked() {
     showTime();
     if (paperInProgress()) {
         if (const std::optional<int> due = timeWarnings_.dueAt(countdown_.minutesLeft())) {
-            banner_->announce(timeWarningText(*due), *pageView_);
+            banner_->announce(timeWarningText(*due), *siteBox_);
         }
     }
     if (ranOut && paperInProgress()) {
@@ -729,7 +730,7 @@ void ExamRoom::clockTicked() {
 
 void ExamRoom::timeRanOut() {
     if (!autoHandIn_) {
-        banner_->announce(timeUpText(), *pageView_);
+        banner_->announce(timeUpText(), *siteBox_);
         return;
     }
     // As 交 卷 would, without the summary: in turn with the actions before it.
@@ -792,7 +793,7 @@ void ExamRoom::resizeEvent(QResizeEvent* event) {
         summary_->placeOver(*pageView_);
     }
     if (banner_->isVisible()) {
-        banner_->placeOver(*pageView_);
+        banner_->placeOver(*siteBox_);
     }
 }
 

@@ -185,6 +185,7 @@ class ExamRoom : public QDialog {
     PaceBars* paceBars_ = nullptr;
     HandInSummaryPanel* summary_ = nullptr;
     TimeBanner* banner_ = nullptr;
+    QWidget* siteBox_ = nullptr;
     QProgressBar* progress_ = nullptr;
     QLabel* answeredLabel_ = nullptr;
     QLabel* paperSizeLabel_ = nullptr;

@@ -10,8 +10,8 @@ TimeBanner::TimeBanner(QWidget* parent) : QLabel(parent), hideTimer_(new QTimer(
     setFocusPolicy(Qt::NoFocus);
     setAlignment(Qt::AlignCenter);
     setStyleSheet(
-        QStringLiteral("QLabel { background: #fff4d6; color: #8a2a00; border-bottom: 2px solid "
-                       "#e0a030; font-size: 17px; font-weight: bold; }"));
+        QStringLiteral("QLabel { background: #fff4d6; color: #8a2a00; border: 2px solid "
+                       "#e0a030; font-size: 20px; font-weight: bold; }"));
     hideTimer_->setSingleShot(true);
     hideTimer_->setInterval(kShowMs);
     connect(hideTimer_, &QTimer::timeout, this, &QWidget::hide);
@@ -19,7 +19,7 @@ TimeBanner::TimeBanner(QWidget* parent) : QLabel(parent), hideTimer_(new QTimer(
 }
 
 void TimeBanner::placeOver(const QWidget& area) {
-    setGeometry(area.x(), area.y(), area.width(), kHeight);
+    setGeometry(area.geometry());
 }
 
 void TimeBanner::announce(const QString& text, const QWidget& area) {
