@@ -486,37 +486,24 @@ void TestPaperDrawing::questionMarkup_data() {
 
     // After hand-in the explanation follows the correct answer, as the study pages show it; while the
     // paper is answered it never shows, and a question without one adds nothing.
+    const QStringList question2{
+        "<br>2.<span>题干</span><br>", "<br>", radioA, "<br>", "<br>", radioB, "<br>"};
+    const QString answerA = QStringLiteral("<body> <b>正确答案：A</b> </body><br> <br>");
     QuestionContent explained = twoOptions;
     explained.explanation = QStringLiteral("心肌<b>梗死</b>");
     QTest::newRow("single choice in review with its explanation")
         << PaperRow{"2", "a1", "", "题干", "1001", "A", "", "", "B"} << explained << ShowVariant::Review
-        << QStringList{"<br>2.<span>题干</span><br>",
-                       "<br>",
-                       radioA,
-                       "<br>",
-                       "<br>",
-                       radioB,
-                       "<br>",
-                       "<body> <b>正确答案：A</b> </body><br> <br>",
-                       "<div class=\"Answer\">答案解析：<span>心肌<b>梗死</b></span></div>"}
+        << (question2 +
+            QStringList{answerA, "<div class=\"Answer\">答案解析：<span>心肌<b>梗死</b></span></div>"})
         << QStringList{"12"} << QStringList{};
     QTest::newRow("no explanation while the paper is answered")
         << PaperRow{"2", "a1", "", "题干", "1001", "A", "", "", "B"} << explained << ShowVariant::Jump
-        << QStringList{"<br>2.<span>题干</span><br>", "<br>", radioA, "<br>", "<br>", radioB, "<br>"}
-        << QStringList{"12"} << QStringList{};
+        << question2 << QStringList{"12"} << QStringList{};
     QuestionContent blankExplanation = twoOptions;
     blankExplanation.explanation = QStringLiteral("  ");
     QTest::newRow("a blank explanation adds nothing in review")
         << PaperRow{"2", "a1", "", "题干", "1001", "A", "", "", ""} << blankExplanation << ShowVariant::Review
-        << QStringList{"<br>2.<span>题干</span><br>",
-                       "<br>",
-                       radioA,
-                       "<br>",
-                       "<br>",
-                       radioB,
-                       "<br>",
-                       "<body> <b>正确答案：A</b> </body><br> <br>"}
-        << QStringList{} << QStringList{};
+        << (question2 + QStringList{answerA}) << QStringList{} << QStringList{};
     QuestionContent explainedGroup;
     explainedGroup.matching = {MatchingQuestion{"501", "1", "甲", "B", "B", "", "解甲"},
                                MatchingQuestion{"502", "2", "乙", "C", "", "", ""}};
