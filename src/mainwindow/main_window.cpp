@@ -48,6 +48,8 @@
 #include "practice/page_grader.h"  // grading
 #include "practice/result_report.h"
 #include "practice/wrong_bank_manager.h"
+#include "progress/chapter_progress.h"
+#include "progress/progress_column.h"
 #include "store/store_error.h"
 #include "study/chapter_pages.h"
 #include "study/page_commands.h"  // page commands
@@ -212,6 +214,7 @@ void MainWindow::hideAllAnswers() {
 void MainWindow::gradePage() {
     submit([this] {
         pageGrader_->gradePage();
+        refreshProgress();
         if (pageGrader_->report().isOpen()) {
             actions_->suspend();
         }
@@ -378,6 +381,7 @@ QWidget* MainWindow::buildLeftPane() {
         }
     });
     connect(tree_, &QTreeWidget::itemClicked, this, &MainWindow::openChapter);
+    progressColumn_ = std::make_unique<progress::ProgressColumn>(*tree_);
     // Enter on the highlighted node opens it like a click.
     tree_->installEventFilter(this);
 
@@ -624,6 +628,7 @@ void MainWindow::buildTree() {
                         [this](const TreeRow& row) { addNode(row); });
         connection_.close();
         bankUnreadable_ = false;
+        refreshProgress();
     } catch (const std::exception& error) {
         connection_.close();
         // The start-up message has told the user already when the bank cannot be read at all.
@@ -632,6 +637,17 @@ void MainWindow::buildTree() {
                                  UserDialogs::Icon::Warning);
         }
     }
+}
+
+void MainWindow::refreshProgress() {
+    QHash<int, progress::ChapterProgress> figures;
+    try {
+        figures = progress::readChapterProgress(connection_);
+    } catch (const std::exception&) {
+        // The figures are an aid: the tree works without them, and the next grading tries again.
+    }
+    connection_.close();
+    progressColumn_->show(figures, nodes_, state_.nodeTreeIds);
 }
 
 void MainWindow::addNode(const TreeRow& row) {

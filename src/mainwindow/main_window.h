@@ -35,6 +35,10 @@ class PageView;
 class PageCommands;  // page commands
 }  // namespace quorvex::study
 
+namespace quorvex::progress {
+class ProgressColumn;
+}
+
 namespace quorvex::practice {
 class WrongBankManager;
 class PageGrader;  // grading
@@ -128,6 +132,8 @@ class MainWindow : public QMainWindow, public PageHost {
     // switch. Renews layoutStamp and the build time; errors are shown as messages, leaving the tree as
     // far as it was built.
     void buildTree();
+    // Each chapter's progress beside its name, read afresh from the answer log.
+    void refreshProgress();
     // Opens the tree's node 2 (the first chapter when the first section has one) in the chapter view,
     // unless skipActivateReload is set or the grading button has moved from layoutStamp; always clears
     // skipActivateReload. Runs at start, after a restore (the data under the page has changed) and from
@@ -299,6 +305,7 @@ class MainWindow : public QMainWindow, public PageHost {
     bool pressed_ = false;
     practice::WrongBankManager* wrongBankManager_ = nullptr;
     std::unique_ptr<study::ChapterPages> chapterPages_;
+    std::unique_ptr<progress::ProgressColumn> progressColumn_;
     study::PageCommands* pageCommands_ = nullptr;  // page commands
     practice::PageGrader* pageGrader_ = nullptr;   // grading
     examroom::ExamSettingsDialog* examSettingsDialog_ = nullptr;
