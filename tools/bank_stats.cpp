@@ -73,7 +73,7 @@ void printBankStats(const BankStats& stats, QTextStream& out) {
         << "a4 groups (qtypeid 11): " << stats.a4Groups << '\n'
         << "history: " << stats.history.pages << " graded pages, " << stats.history.exams << " exam papers, "
         << stats.history.leftExams << " papers left without hand-in, " << stats.history.bankSamples
-        << " wrong-question bank samples" << '\n';
+        << " wrong-question bank samples, " << stats.history.answers << " logged answers" << '\n';
     if (!stats.history.firstRecord.isEmpty()) {
         out << "history from " << stats.history.firstRecord << " to " << stats.history.lastRecord << '\n';
     }

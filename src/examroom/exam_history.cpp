@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "examroom/exam_clock.h"
+#include "store/connection.h"
+#include "store/query.h"
 
 namespace quorvex::examroom {
 
@@ -39,6 +41,34 @@ stats::LeftPaperRecord leftPaperRecord(const QDateTime& startedAt, const QDateTi
     record.paperQuestions = progress.answered + progress.unanswered;
     record.answered = progress.answered;
     return record;
+}
+
+QVector<stats::AnsweredQuestion> paperAnswerLog(store::Connection& connection,
+                                                const QVector<PaperRow>& paper) {
+    QVector<stats::AnsweredQuestion> answers;
+    answers.reserve(paper.size());
+    for (const PaperRow& row : paper) {
+        const std::optional<PaperType> type = row.type();
+        bool number = false;
+        const qint64 id = row.tgid.toLongLong(&number);
+        if (!type || !number) {
+            continue;
+        }
+        if (*type != PaperType::Matching) {
+            answers.append({id, row.tjda == row.da});
+            continue;
+        }
+        store::Query questions(connection);
+        questions.setSql(QStringLiteral("select id, answer, lx from question where readtextid=?"));
+        questions.setParams({id});
+        questions.open();
+        for (; !questions.eof(); questions.next()) {
+            answers.append(
+                {questions.integer(QStringLiteral("id")),
+                 questions.text(QStringLiteral("lx")) == questions.text(QStringLiteral("answer"))});
+        }
+    }
+    return answers;
 }
 
 }  // namespace quorvex::examroom

@@ -595,10 +595,12 @@ void ExamRoom::handInNow() {
 }
 
 void ExamRoom::recordInHistory(const PaperTally& tally) {
-    const stats::ExamPaperRecord record = examPaperRecord(startedAt_, QDateTime::currentDateTime(),
-                                                          countdown_.minutesLeft(), countsSet_, tally);
+    stats::ExamPaperRecord record = examPaperRecord(startedAt_, QDateTime::currentDateTime(),
+                                                    countdown_.minutesLeft(), countsSet_, tally);
     QString failure;
     try {
+        // The paper's answers go to the answer log in the same transaction as its record.
+        record.answers = paperAnswerLog(connection_, session_->paper());
         stats::recordExamPaper(connection_, record);
     } catch (const store::StoreError& error) {
         failure = error.message();

@@ -73,7 +73,9 @@ GradingOutcome gradeGroups(const QVector<GradingGroup>& groups, const PageSnapsh
             if (!given) {
                 return outcome;
             }
-            if (answersMatch(*given, question.answer)) {
+            const bool right = answersMatch(*given, question.answer);
+            outcome.answers.append({question.id, right});
+            if (right) {
                 ++row.correct;
             } else {
                 outcome.wrongQuestionIds.append(question.id);

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "practice/score_rows.h"
+#include "stats/answer_log.h"
 
 namespace quorvex::practice {
 
@@ -58,6 +59,9 @@ QStringList snapshotIds(const QVector<GradingGroup>& groups);
 // is flagged before its stem is coloured, so one whose stem is missing is still flagged), the stems
 // coloured and the rows of the groups finished.
 struct GradingOutcome {
+    // Every question graded, right or wrong, in walk order: what the answer log records. A question
+    // left unanswered is graded (and counted) wrong like any other, so it is here as wrong too.
+    QVector<stats::AnsweredQuestion> answers;
     QVector<qint64> wrongQuestionIds;
     QStringList redStemIds;
     QVector<ScoreRow> rows;  // one per finished group; merged when the grading is complete

@@ -24,7 +24,8 @@ QString historyView(study::StudyView view) {
 }  // namespace
 
 bool recordGradingInHistory(store::Connection& connection, const QString& currentTreeId,
-                            study::StudyView view, const QVector<ScoreRow>& rows, const QDateTime& gradedAt) {
+                            study::StudyView view, const QVector<ScoreRow>& rows,
+                            const QVector<stats::AnsweredQuestion>& answers, const QDateTime& gradedAt) {
     stats::StudyPageRecord page;
     page.gradedAt = gradedAt;
     page.chapterId = currentTreeId.toLongLong();
@@ -33,6 +34,7 @@ bool recordGradingInHistory(store::Connection& connection, const QString& curren
     for (const ScoreRow& row : rows) {
         page.types.append({row.title, row.questions, row.correct});
     }
+    page.answers = answers;
     try {
         return stats::recordStudyPage(connection, page) != 0;
     } catch (const std::exception& error) {

@@ -130,7 +130,7 @@ bool PageGrader::grade() {
         progress.reached(WriteScores);
         complete = outcome.complete;
         if (complete) {
-            recordGradingInHistory(connection, state_.currentTreeId, view, outcome.rows);
+            recordGradingInHistory(connection, state_.currentTreeId, view, outcome.rows, outcome.answers);
         }
     } catch (const std::exception&) {
         // Grading ends without a word; no report.

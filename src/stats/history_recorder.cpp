@@ -90,6 +90,7 @@ qint64 recordStudyPage(store::Connection& connection, const StudyPageRecord& pag
                                               "correct) values (?, ?, ?, ?)"),
                                {pageId, type.title, type.questions, type.correct});
         }
+        appendAnswerLog(connection, page.answers, page.gradedAt, answerSourceForView(page.view));
         sampleWrongBank(connection, page.gradedAt);
         return pageId;
     });
@@ -118,7 +119,9 @@ qint64 recordExamPaper(store::Connection& connection, const ExamPaperRecord& pap
                 "a3_correct, a4_questions, a4_correct, total_questions, total_score) "
                 "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
             values);
-        return lastInsertedId(connection);
+        const qint64 paperId = lastInsertedId(connection);
+        appendAnswerLog(connection, paper.answers, paper.handedInAt, kExamSource);
+        return paperId;
     });
 }
 

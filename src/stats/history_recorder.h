@@ -5,6 +5,8 @@
 #include <QVector>
 #include <array>
 
+#include "stats/answer_log.h"
+
 namespace quorvex::store {
 class Connection;
 }
@@ -23,13 +25,15 @@ inline const QString kExerciseView = QStringLiteral("exercise");
 inline const QString kFavouritesView = QStringLiteral("favourites");
 inline const QString kWrongQuestionsView = QStringLiteral("wrong");
 
-// A graded study page: when, which chapter (tree.id), in which view, and its lines per type as the
-// score table holds them (lines without questions are left out when stored).
+// A graded study page: when, which chapter (tree.id), in which view, its lines per type as the
+// score table holds them (lines without questions are left out when stored), and every question the
+// grading counted, for the answer log (source: answerSourceForView(view)).
 struct StudyPageRecord {
     QDateTime gradedAt;
     qint64 chapterId = 0;
     QString view;
     QVector<TypeTally> types;
+    QVector<AnsweredQuestion> answers{};
 };
 
 // The exam paper types a1 to a4 in this order.
@@ -38,6 +42,7 @@ inline constexpr int kPaperTypeCount = 4;
 // A handed-in exam paper: the clock's start and the hand-in, the whole minutes the candidate used,
 // the four counts set for the paper (ts.txs of rows 1 to 4), and per paper type a1 to a4 the
 // questions and the right answers. The total score is the sum of the right answers (one point each).
+// `answers` go to the answer log as "exam" answers at the hand-in.
 struct ExamPaperRecord {
     QDateTime startedAt;
     QDateTime handedInAt;
@@ -45,6 +50,7 @@ struct ExamPaperRecord {
     std::array<int, kPaperTypeCount> countsSet{};
     std::array<int, kPaperTypeCount> questions{};
     std::array<int, kPaperTypeCount> correct{};
+    QVector<AnsweredQuestion> answers{};
 };
 
 // A paper the candidate left without handing it in: the clock's start and the leaving, whole minutes used,
@@ -61,12 +67,12 @@ struct LeftPaperRecord {
 // "yyyy-MM-dd HH:mm:ss", local time: how the history writes times.
 QString historyTime(const QDateTime& time);
 
-// Records a graded page with its lines and, when the wrong-question bank's size differs from the last
-// sample, a new sample. One transaction: all of it or none. A page without any question is not
-// recorded. Returns the page's id (0 when nothing was recorded). Throws StoreError.
+// Records a graded page with its lines, its answers in the answer log and, when the wrong-question
+// bank's size differs from the last sample, a new sample. One transaction: all of it or none. A page without
+// any question is not recorded. Returns the page's id (0 when nothing was recorded). Throws StoreError.
 qint64 recordStudyPage(store::Connection& connection, const StudyPageRecord& page);
 
-// Records a handed-in paper. Returns its id. Throws StoreError.
+// Records a handed-in paper and its answers, in one transaction. Returns its id. Throws StoreError.
 qint64 recordExamPaper(store::Connection& connection, const ExamPaperRecord& paper);
 
 // Records a left paper. Returns its id. Throws StoreError.

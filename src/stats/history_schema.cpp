@@ -35,6 +35,15 @@ const char* const kHistorySchema[] = {
     "set_a1 INTEGER, set_a2 INTEGER, set_a3 INTEGER, set_a4 INTEGER, "
     "paper_questions INTEGER NOT NULL, answered INTEGER NOT NULL)",
     "CREATE INDEX IF NOT EXISTS history_exam_left_time ON history_exam_left (left_at)",
+    // One row per graded answer, only ever appended, so id order is the order the answers were given:
+    // every question's rows are read in one pass over the table in that order, one question's through
+    // the index (its entries end in the id, so they come in that order too). The index holds the
+    // question alone: each grading writes into the index pages of all its questions, and with the
+    // 19 characters of answered_at in it a page of 1,000 questions graded again and again cost three
+    // times the processor time to log.
+    "CREATE TABLE IF NOT EXISTS answer_log (id INTEGER PRIMARY KEY, question_id INTEGER NOT NULL, "
+    "answered_at TEXT NOT NULL, correct INTEGER NOT NULL, source TEXT NOT NULL)",
+    "CREATE INDEX IF NOT EXISTS answer_log_question ON answer_log (question_id)",
 };
 
 bool tableExists(store::Connection& connection, const QString& name) {
@@ -58,9 +67,9 @@ int countRows(store::Connection& connection, const QString& table) {
 }  // namespace
 
 QStringList historyTableNames() {
-    return {QStringLiteral("history_page"), QStringLiteral("history_page_type"),
-            QStringLiteral("history_exam"), QStringLiteral("history_wrong_bank"),
-            QStringLiteral("history_exam_left")};
+    return {QStringLiteral("history_page"),      QStringLiteral("history_page_type"),
+            QStringLiteral("history_exam"),      QStringLiteral("history_wrong_bank"),
+            QStringLiteral("history_exam_left"), QStringLiteral("answer_log")};
 }
 
 void ensureHistoryTables(store::Connection& connection) {
@@ -75,6 +84,7 @@ HistorySize readHistorySize(store::Connection& connection) {
     size.exams = countRows(connection, QStringLiteral("history_exam"));
     size.bankSamples = countRows(connection, QStringLiteral("history_wrong_bank"));
     size.leftExams = countRows(connection, QStringLiteral("history_exam_left"));
+    size.answers = countRows(connection, QStringLiteral("answer_log"));
     QStringList parts;
     if (size.pages > 0) {
         parts << QStringLiteral("select graded_at as t from history_page");

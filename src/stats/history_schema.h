@@ -10,8 +10,9 @@ namespace quorvex::stats {
 
 // The candidate's study history lives in tables of its own beside the bank's tables, which it never
 // changes: graded pages with their lines per question type, handed-in exam papers, samples of the
-// wrong-question bank's size, and exam papers left without hand-in. The tables are made when missing, so a
-// file from before them (an older backup restored) gains them on first use.
+// wrong-question bank's size, exam papers left without hand-in, and the answer log (answer_log.h).
+// The tables are made when missing, so a file from before them (an older backup restored) gains them
+// on first use.
 
 // The history tables, in creation order.
 QStringList historyTableNames();
@@ -26,6 +27,7 @@ struct HistorySize {
     int exams = 0;        // handed-in exam papers
     int bankSamples = 0;  // wrong-question bank sizes recorded
     int leftExams = 0;    // exam papers left without hand-in
+    int answers = 0;      // rows of the answer log
     QString firstRecord;  // "yyyy-MM-dd HH:mm:ss" of the earliest page or paper; empty when none
     QString lastRecord;   // of the latest
 };

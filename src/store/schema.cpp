@@ -96,6 +96,8 @@ const QVector<UsedTable>& usedTables() {
                        {"id", "started_at", "left_at", "minutes_used", "set_a1", "set_a2", "set_a3", "set_a4",
                         "paper_questions", "answered"},
                        true),
+        // One row per graded answer; rows of questions a bank update took away stay.
+        candidateTable("answer_log", {"id", "question_id", "answered_at", "correct", "source"}, true),
         // The paper numbers of sj the candidate marked for review; emptied with sj by a new drawing.
         candidateTable("paper_mark", {"tid"}, true),
         // The exam room's options by name (时间用完自动交卷 and those to come).

@@ -45,12 +45,15 @@ void writeFile(const QString& path, const QByteArray& bytes) {
 void recordSomeHistory(const QString& databasePath) {
     store::Connection connection(tools::connectionStringForFile(databasePath));
     const QDateTime graded(QDate(2026, 3, 1), QTime(9, 0));
-    stats::recordStudyPage(connection, {graded, 3, stats::kExerciseView, {{QStringLiteral("A1"), 2, 1}}});
+    stats::recordStudyPage(
+        connection,
+        {graded, 3, stats::kExerciseView, {{QStringLiteral("A1"), 2, 1}}, {{1, true}, {2, false}}});
     stats::ExamPaperRecord paper;
     paper.handedInAt = QDateTime(QDate(2026, 3, 2), QTime(11, 30));
     paper.minutesUsed = 90;
     paper.questions = {2, 1, 3, 1};
     paper.correct = {1, 1, 2, 0};
+    paper.answers = {{1, true}, {2, false}, {3, true}, {4, true}, {5, true}, {6, false}, {7, false}};
     stats::recordExamPaper(connection, paper);
     stats::LeftPaperRecord left;
     left.leftAt = QDateTime(QDate(2026, 3, 3), QTime(8, 15));
@@ -829,12 +832,12 @@ void TestBankTool::stats_data() {
         << false
         << QStringList{
                "history: 0 graded pages, 0 exam papers, 0 papers left without hand-in, "
-               "0 wrong-question bank samples"};
+               "0 wrong-question bank samples, 0 logged answers"};
     QTest::newRow("a page, a paper handed in and one left, the latest")
         << true
         << QStringList{
                "history: 1 graded pages, 1 exam papers, 1 papers left without hand-in, "
-               "1 wrong-question bank samples",
+               "1 wrong-question bank samples, 9 logged answers",
                "history from 2026-03-01 09:00:00 to 2026-03-03 08:15:00"};
 }
 

@@ -286,6 +286,46 @@ class TestBankMerge : public QObject {
         QCOMPARE(stats::readHistorySize(updated).leftExams, 2);
     }
 
+    // The answer log is carried row for row, also the rows of a question the new bank no longer has
+    // (they serve again when a later bank brings it back); a log in the new bank's file is not the
+    // candidate's.
+    void answerLogOutlivesItsQuestions() {
+        UpdateFixture files;
+        testing::TestProgramFolder original(testing::smallBankJson());
+        const auto record = [](const QString& path, const QString& time,
+                               const QVector<stats::AnsweredQuestion>& answers) {
+            store::Connection connection(tools::connectionStringForFile(path));
+            stats::recordStudyPage(connection,
+                                   {QDateTime::fromString(time, QStringLiteral("yyyy-MM-dd HH:mm")),
+                                    3,
+                                    stats::kExerciseView,
+                                    {{QStringLiteral("A1"), int(answers.size()), 1}},
+                                    answers});
+            connection.close();
+        };
+        record(files.userPath(), QStringLiteral("2026-04-01 09:00"), {{3, true}, {8, false}});
+        record(files.userPath(), QStringLiteral("2026-04-02 09:00"), {{8, true}});
+        record(files.bankPath(), QStringLiteral("2026-04-03 09:00"), {{1, true}});
+        testing::executeOn(files.bankPath(), {QStringLiteral("delete from question where id=8")});
+        const QString logRows = QStringLiteral("select * from answer_log order by id");
+        const QStringList before = testing::rowsOf(files.userPath(), logRows);
+        QCOMPARE(before.size(), 3);
+
+        BankUpdate update(files.userPath(), files.bankPath(), files.userPath(), QString());
+        QVERIFY2(update.prepare() && update.apply(),
+                 qPrintable(bankupdate::failureMessage(update.failure(), update.detail())));
+        QCOMPARE(
+            testing::rowsOf(files.userPath(), QStringLiteral("select count(*) from question where id=8")),
+            QStringList{QStringLiteral("0")});
+        QCOMPARE(testing::rowsOf(files.userPath(), logRows), before);
+
+        BankUpdate back(files.userPath(), original.databasePath(), files.userPath(), QString());
+        QVERIFY(back.prepare() && back.apply());
+        QCOMPARE(testing::rowsOf(files.userPath(), logRows), before);
+        store::Connection updated(tools::connectionStringForFile(files.userPath()));
+        QCOMPARE(stats::readHistorySize(updated).answers, 3);
+    }
+
     // Whatever stops an update, the candidate's file keeps every byte and nothing is left beside it.
     void refusedUpdatesLeaveTheFile_data() {
         QTest::addColumn<QString>("spoil");

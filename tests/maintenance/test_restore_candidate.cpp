@@ -98,6 +98,10 @@ class TestRestoreCandidate : public QObject {
         refused("a history table made by the program, without a column",
                 {"create table history_wrong_bank (id INTEGER PRIMARY KEY, taken_at TEXT)"},
                 "数据表 history_wrong_bank 缺少列 size。");
+        refused("an answer log without the answers' source",
+                {"create table answer_log (id INTEGER PRIMARY KEY, question_id INTEGER NOT NULL, "
+                 "answered_at TEXT NOT NULL, correct INTEGER NOT NULL)"},
+                "数据表 answer_log 缺少列 source。");
         QTest::newRow("an extra column")
             << QStringList{"alter table ts add column note TEXT"} << int(BackupVerdict::Sound) << QString();
         QTest::newRow("column names in other letter case")

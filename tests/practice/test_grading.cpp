@@ -114,6 +114,15 @@ QStringList replaced(QStringList answers, const QString& entry, const QString& b
     return answers;
 }
 
+// The answers an outcome logs as "id+" (right) and "id-" (wrong), in walk order.
+QString logText(const QVector<quorvex::stats::AnsweredQuestion>& answers) {
+    QStringList out;
+    for (const quorvex::stats::AnsweredQuestion& answer : answers) {
+        out << QString::number(answer.questionId) + (answer.correct ? u'+' : u'-');
+    }
+    return out.join(u' ');
+}
+
 QString stems(const QVector<qint64>& ids) {
     QStringList out;
     for (qint64 id : ids) {
@@ -207,34 +216,42 @@ class TestGrading : public QObject {
         QTest::addColumn<QString>("red");
         QTest::addColumn<QStringList>("rows");
         QTest::addColumn<bool>("complete");
+        // What the answer log gets: every question graded, an unanswered one as wrong.
+        QTest::addColumn<QString>("logged");
         const QStringList allRightRows = {kA1 + "|3|3", kX + "|1|1", kX + "|1|1", kB + "|3|3", kA3 + "|2|2"};
 
         QTest::newRow("all right") << kAllRight << QString() << QVector<qint64>{} << "" << allRightRows
-                                   << true;
+                                   << true << QStringLiteral("1+ 2+ 3+ 4+ 5+ 6+ 7+ 8+ 9+ 10+");
         QTest::newRow("nothing answered")
             << QStringList{} << QString() << QVector<qint64>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}
             << stems({1, 2, 3, 4, 5, 6, 7, 8, 9, 10})
-            << QStringList{kA1 + "|3|0", kX + "|1|0", kX + "|1|0", kB + "|3|0", kA3 + "|2|0"} << true;
+            << QStringList{kA1 + "|3|0", kX + "|1|0", kX + "|1|0", kB + "|3|0", kA3 + "|2|0"} << true
+            << QStringLiteral("1- 2- 3- 4- 5- 6- 7- 8- 9- 10-");
         QTest::newRow("list left at its preset entry")
             << without(kAllRight, "9=D") << QString() << QVector<qint64>{9} << stems({9})
-            << QStringList{kA1 + "|3|3", kX + "|1|1", kX + "|1|1", kB + "|3|2", kA3 + "|2|2"} << true;
+            << QStringList{kA1 + "|3|3", kX + "|1|1", kX + "|1|1", kB + "|3|2", kA3 + "|2|2"} << true
+            << QStringLiteral("1+ 2+ 3+ 4+ 5+ 6+ 7+ 8+ 9- 10+");
         QTest::newRow("one extra and one missing tick")
             << replaced(replaced(kAllRight, "4:ACE", "4:ACDE"), "7:ABD", "7:AB") << QString()
             << QVector<qint64>{4, 7} << stems({4, 7})
-            << QStringList{kA1 + "|3|3", kX + "|1|0", kX + "|1|1", kB + "|3|3", kA3 + "|2|1"} << true;
+            << QStringList{kA1 + "|3|3", kX + "|1|0", kX + "|1|1", kB + "|3|3", kA3 + "|2|1"} << true
+            << QStringLiteral("1+ 2+ 3+ 4- 5+ 6+ 7- 8+ 9+ 10+");
         QTest::newRow("right answer's stem missing changes nothing")
-            << kAllRight << stemElementId(5) << QVector<qint64>{} << "" << allRightRows << true;
+            << kAllRight << stemElementId(5) << QVector<qint64>{} << "" << allRightRows << true
+            << QStringLiteral("1+ 2+ 3+ 4+ 5+ 6+ 7+ 8+ 9+ 10+");
         // Stops at question 4: its group's row is not written, question 5 is not graded, no merge.
         QTest::newRow("option control missing in the second group")
             << replaced(replaced(kAllRight, "1:B", "1:A"), "5:BD", "5:B") << QStringLiteral("42")
-            << QVector<qint64>{1} << stems({1}) << QStringList{kA1 + "|3|2"} << false;
+            << QVector<qint64>{1} << stems({1}) << QStringList{kA1 + "|3|2"} << false
+            << QStringLiteral("1- 2+ 3+");
         // A wrong question is flagged before its stem is coloured.
         QTest::newRow("wrong answer's stem missing")
             << replaced(replaced(kAllRight, "2:C", "2:A"), "3:D", "3:B") << stemElementId(3)
-            << QVector<qint64>{2, 3} << stems({2}) << QStringList{} << false;
+            << QVector<qint64>{2, 3} << stems({2}) << QStringList{} << false << QStringLiteral("1+ 2- 3-");
         QTest::newRow("list missing in the last group")
             << replaced(kAllRight, "8=C", "8=A") << selectElementId(10) << QVector<qint64>{8} << stems({8})
-            << QStringList{kA1 + "|3|3", kX + "|1|1", kX + "|1|1", kA3 + "|2|2", kB + "|2|1"} << false;
+            << QStringList{kA1 + "|3|3", kX + "|1|1", kX + "|1|1", kA3 + "|2|2", kB + "|2|1"} << false
+            << QStringLiteral("1+ 2+ 3+ 4+ 5+ 6+ 7+ 8- 9+");
     }
     void walkOverTheChapter() {
         QFETCH(QStringList, answers);
@@ -243,6 +260,7 @@ class TestGrading : public QObject {
         QFETCH(QString, red);
         QFETCH(QStringList, rows);
         QFETCH(bool, complete);
+        QFETCH(QString, logged);
         const QVector<GradingGroup> groups = chapter();
         PageSnapshot page = pageFor(groups);
         answer(page, answers);
@@ -254,6 +272,7 @@ class TestGrading : public QObject {
         QCOMPARE(outcome.redStemIds.join(u','), red);
         QCOMPARE(rowTexts(outcome.rows), rows);
         QCOMPARE(outcome.complete, complete);
+        QCOMPARE(logText(outcome.answers), logged);
     }
 
     void readsEveryControlAndStem() {

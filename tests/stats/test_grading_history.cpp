@@ -1,5 +1,6 @@
 // What grading a chapter page in the main window adds to the study history: the page with its lines
-// per type at the hand-in, and the wrong-question bank's size after the keep-or-clear question.
+// per type and its answers in the answer log at the hand-in, and the wrong-question bank's size after the
+// keep-or-clear question.
 
 #include <QAbstractButton>
 #include <QDialog>
@@ -119,6 +120,18 @@ class TestGradingHistory : public QObject {
                               QStringLiteral("X型题：多项选择题|1|1")}));
         QCOMPARE(rows(folder.path(), QStringLiteral("select size from history_wrong_bank order by id")),
                  QStringList{"1"});
+        // Each graded question in the answer log, in page order, at the page's time.
+        QStringList logged;
+        for (int i = 0; i < questions.size(); ++i) {
+            logged << questions.at(i).section(u'|', 0, 0) +
+                          (i == 1 ? QStringLiteral("|0") : QStringLiteral("|1")) +
+                          QStringLiteral("|chapter|1");
+        }
+        QCOMPARE(
+            rows(folder.path(), QStringLiteral("select l.question_id, l.correct, l.source, "
+                                               "l.answered_at=p.graded_at from answer_log l, history_page p "
+                                               "order by l.id")),
+            logged);
 
         // The result window opens the statistics over itself; they already hold this grading.
         QStringList shown;

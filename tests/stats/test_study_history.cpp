@@ -12,6 +12,7 @@
 #include "stats/study_statistics.h"
 #include "store/connection.h"
 #include "store/query.h"
+#include "store/store_error.h"
 #include "test_program_folder.h"
 
 using namespace quorvex::stats;
@@ -74,8 +75,15 @@ void setWrongBank(Connection& connection, int size) {
 
 // The schema text of everything that is not history: it must never change.
 QStringList bankSchema(Connection& connection) {
-    return column(connection, QStringLiteral("select type, name, sql from sqlite_master "
-                                             "where name not like 'history%' order by name"));
+    return column(connection, QStringLiteral("select type, name, sql from sqlite_master where name not like "
+                                             "'history%' and name not like 'answer_log%' order by name"));
+}
+
+// The answer log as "question_id|answered_at|correct|source" in written order.
+QStringList answerLog(Connection& connection) {
+    return column(connection,
+                  QStringLiteral("select question_id, answered_at, correct, source from answer_log "
+                                 "order by id"));
 }
 
 }  // namespace
@@ -90,6 +98,7 @@ class TestStudyHistory : public QObject {
     void recordingAStudyPage();
     void wrongBankSamplesOnlyOnChange();
     void recordingAnExamPaper();
+    void answersAreRecordedWithTheirPageOrNotAtAll();
     void recordingALeftPaper();
     void leftPapersStayApartFromHandedIn();
     void olderFileWithoutTheLeftTableReadsNone();
@@ -132,8 +141,8 @@ void TestStudyHistory::olderFileGainsTheTables() {
     QCOMPARE(snapshot.answeredPerDay.size(), 90);
     const QStringList tables =
         column(connection,
-               QStringLiteral("select name from sqlite_master where type='table' and name like 'history%' "
-                              "order by name"));
+               QStringLiteral("select name from sqlite_master where type='table' and (name like 'history%' "
+                              "or name='answer_log') order by name"));
     QStringList expected = historyTableNames();
     expected.sort();
     QCOMPARE(tables, expected);
@@ -149,17 +158,26 @@ void TestStudyHistory::historyTravelsWithBackupAndRestore() {
     const QString backup = folder.path() + QStringLiteral("backup.mdb");
     {
         Connection connection(quorvex::store::connectionStringFor(folder.path()));
-        recordStudyPage(connection, {at("2026-03-01 09:00"), chapterId(connection, kChapter1), kExerciseView,
-                                     tallies({kA1 + ":2/1"})});
-        recordExamPaper(connection, paper("2026-03-02 11:00", 80, {2, 1, 3, 2}, {2, 0, 2, 1}));
+        recordStudyPage(connection, {at("2026-03-01 09:00"),
+                                     chapterId(connection, kChapter1),
+                                     kExerciseView,
+                                     tallies({kA1 + ":2/1"}),
+                                     {{1, true}, {2, false}}});
+        ExamPaperRecord handedIn = paper("2026-03-02 11:00", 80, {2, 1, 3, 2}, {2, 0, 2, 1});
+        handedIn.answers = {{3, false}};
+        recordExamPaper(connection, handedIn);
         connection.close();
     }
     QVERIFY(quorvex::maintenance::backupDatabase(folder.databasePath(), backup).ok);
     {
         Connection connection(quorvex::store::connectionStringFor(folder.path()));
-        recordStudyPage(connection, {at("2026-03-03 09:00"), chapterId(connection, kChapter2), kExerciseView,
-                                     tallies({kA1 + ":4/4"})});
+        recordStudyPage(connection, {at("2026-03-03 09:00"),
+                                     chapterId(connection, kChapter2),
+                                     kExerciseView,
+                                     tallies({kA1 + ":4/4"}),
+                                     {{4, true}}});
         QCOMPARE(readHistorySize(connection).pages, 2);
+        QCOMPARE(readHistorySize(connection).answers, 4);
         connection.close();
     }
     QVERIFY(quorvex::maintenance::restoreDatabase(backup, folder.databasePath()).ok);
@@ -169,6 +187,10 @@ void TestStudyHistory::historyTravelsWithBackupAndRestore() {
     QCOMPARE(size.exams, 1);
     QCOMPARE(size.firstRecord, QStringLiteral("2026-03-01 09:00:00"));
     QCOMPARE(size.lastRecord, QStringLiteral("2026-03-02 11:00:00"));
+    QCOMPARE(size.answers, 3);
+    QCOMPARE(answerLog(connection),
+             (QStringList{"1|2026-03-01 09:00:00|1|chapter", "2|2026-03-01 09:00:00|0|chapter",
+                          "3|2026-03-02 11:00:00|0|exam"}));
 }
 
 void TestStudyHistory::recordingAStudyPage_data() {
@@ -176,18 +198,21 @@ void TestStudyHistory::recordingAStudyPage_data() {
     QTest::addColumn<QStringList>("lines");
     QTest::addColumn<QString>("expectedPage");  // "questions|correct", empty: nothing recorded
     QTest::addColumn<QStringList>("expectedLines");
+    QTest::addColumn<QString>("source");  // of the page's answers in the answer log
 
     QTest::newRow("two types") << kExerciseView << QStringList{kA1 + ":2/1", kX + ":1/1"}
-                               << QStringLiteral("3|2") << QStringList{kA1 + "|2|1", kX + "|1|1"};
+                               << QStringLiteral("3|2") << QStringList{kA1 + "|2|1", kX + "|1|1"}
+                               << QStringLiteral("chapter");
     QTest::newRow("lines without questions are left out")
         << kFavouritesView << QStringList{kA1 + ":0/0", kX + ":3/0", QStringLiteral("B型题配伍选择题:0/0")}
-        << QStringLiteral("3|0") << QStringList{kX + "|3|0"};
+        << QStringLiteral("3|0") << QStringList{kX + "|3|0"} << QStringLiteral("favourites");
     QTest::newRow("a title with a colon")
         << kWrongQuestionsView << QStringList{QStringLiteral("A2型题：病例:5/4")} << QStringLiteral("5|4")
-        << QStringList{QStringLiteral("A2型题：病例|5|4")};
+        << QStringList{QStringLiteral("A2型题：病例|5|4")} << QStringLiteral("wrong");
     QTest::newRow("a page without questions is not recorded")
-        << kFavouritesView << QStringList{kA1 + ":0/0"} << QString() << QStringList{};
-    QTest::newRow("no lines at all") << kExerciseView << QStringList{} << QString() << QStringList{};
+        << kFavouritesView << QStringList{kA1 + ":0/0"} << QString() << QStringList{} << QString();
+    QTest::newRow("no lines at all") << kExerciseView << QStringList{} << QString() << QStringList{}
+                                     << QString();
 }
 
 void TestStudyHistory::recordingAStudyPage() {
@@ -195,13 +220,17 @@ void TestStudyHistory::recordingAStudyPage() {
     QFETCH(QStringList, lines);
     QFETCH(QString, expectedPage);
     QFETCH(QStringList, expectedLines);
+    QFETCH(QString, source);
 
     TestProgramFolder folder(quorvex::testing::smallBankJson());
     Connection connection(quorvex::store::connectionStringFor(folder.path()));
     const qint64 chapter = chapterId(connection, kChapter1);
     QVERIFY(chapter > 0);
-    const qint64 pageId =
-        recordStudyPage(connection, {at("2026-03-14 21:30").addSecs(15), chapter, view, tallies(lines)});
+    const qint64 pageId = recordStudyPage(connection, {at("2026-03-14 21:30").addSecs(15),
+                                                       chapter,
+                                                       view,
+                                                       tallies(lines),
+                                                       {{2, false}, {1, true}, {5, false}}});
 
     ensureHistoryTables(connection);
     const QStringList pages = column(
@@ -210,8 +239,13 @@ void TestStudyHistory::recordingAStudyPage() {
     if (expectedPage.isEmpty()) {
         QCOMPARE(pageId, qint64(0));
         QVERIFY(pages.isEmpty());
+        QVERIFY(answerLog(connection).isEmpty());
         return;
     }
+    // In the order given, at the grading's time.
+    QCOMPARE(answerLog(connection),
+             (QStringList{"2|2026-03-14 21:30:15|0|" + source, "1|2026-03-14 21:30:15|1|" + source,
+                          "5|2026-03-14 21:30:15|0|" + source}));
     QCOMPARE(pages, QStringList{QStringLiteral("%1|2026-03-14 21:30:15|%2|%3|%4|%5")
                                     .arg(pageId)
                                     .arg(chapter)
@@ -253,6 +287,7 @@ void TestStudyHistory::recordingAnExamPaper() {
     Connection connection(quorvex::store::connectionStringFor(folder.path()));
     ExamPaperRecord record = paper("2026-03-10 16:05", 85, {50, 30, 15, 10}, {41, 20, 9, 10});
     record.countsSet = {50, 30, 5, 2};
+    record.answers = {{7, true}, {3, false}};
     const qint64 id = recordExamPaper(connection, record);
     QVERIFY(id > 0);
     QCOMPARE(
@@ -269,6 +304,38 @@ void TestStudyHistory::recordingAnExamPaper() {
     recordExamPaper(connection, noStart);
     QCOMPARE(column(connection, QStringLiteral("select started_at is null from history_exam order by id")),
              (QStringList{QStringLiteral("0"), QStringLiteral("1")}));
+    QCOMPARE(answerLog(connection),
+             (QStringList{"7|2026-03-10 16:05:00|1|exam", "3|2026-03-10 16:05:00|0|exam"}));
+}
+
+// The answers are written in the transaction of their page or paper: when one cannot be written, the
+// page or paper is not recorded either. Here an answer log made (by hand) to refuse right answers.
+void TestStudyHistory::answersAreRecordedWithTheirPageOrNotAtAll() {
+    TestProgramFolder folder(quorvex::testing::smallBankJson());
+    Connection connection(quorvex::store::connectionStringFor(folder.path()));
+    connection.execute(
+        QStringLiteral("create table answer_log (id INTEGER PRIMARY KEY, question_id INTEGER NOT NULL, "
+                       "answered_at TEXT NOT NULL, correct INTEGER NOT NULL CHECK (correct=0), "
+                       "source TEXT NOT NULL)"));
+    const qint64 chapter = chapterId(connection, kChapter1);
+    QVERIFY_THROWS_EXCEPTION(quorvex::store::StoreError,
+                             recordStudyPage(connection, {at("2026-03-14 21:30"),
+                                                          chapter,
+                                                          kExerciseView,
+                                                          tallies({kA1 + ":2/1"}),
+                                                          {{2, false}, {1, true}}}));
+    ExamPaperRecord record = paper("2026-03-14 22:00", 10, {1, 0, 0, 0}, {1, 0, 0, 0});
+    record.answers = {{1, true}};
+    QVERIFY_THROWS_EXCEPTION(quorvex::store::StoreError, recordExamPaper(connection, record));
+    const HistorySize size = readHistorySize(connection);
+    QCOMPARE(size.pages, 0);
+    QCOMPARE(size.exams, 0);
+    QCOMPARE(size.answers, 0);
+    // Wrong answers only go through, with their page.
+    recordStudyPage(connection,
+                    {at("2026-03-14 21:30"), chapter, kExerciseView, tallies({kA1 + ":1/0"}), {{2, false}}});
+    QCOMPARE(readHistorySize(connection).pages, 1);
+    QCOMPARE(answerLog(connection), QStringList{"2|2026-03-14 21:30:00|0|chapter"});
 }
 
 namespace {

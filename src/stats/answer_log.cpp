@@ -1,0 +1,47 @@
+#include "stats/answer_log.h"
+
+#include <algorithm>
+
+#include "stats/history_recorder.h"
+#include "store/connection.h"
+
+namespace quorvex::stats {
+
+namespace {
+
+// The time and the source are bound once per statement (?1, ?2), each row adds its question and its
+// verdict: 400 rows keep a statement well under the engine's 999 bound values, so a page of 1,000
+// questions costs three statements, not a thousand.
+constexpr qsizetype kRowsPerStatement = 400;
+
+}  // namespace
+
+QString answerSourceForView(const QString& view) {
+    return view == kExerciseView ? kChapterSource : view;
+}
+
+void appendAnswerLog(store::Connection& connection, const QVector<AnsweredQuestion>& answers,
+                     const QDateTime& answeredAt, const QString& source) {
+    const QString time = historyTime(answeredAt);
+    for (qsizetype first = 0; first < answers.size(); first += kRowsPerStatement) {
+        const qsizetype count = std::min(kRowsPerStatement, answers.size() - first);
+        QString sql =
+            QStringLiteral("insert into answer_log (question_id, answered_at, correct, source) values ");
+        sql.reserve(sql.size() + count * 24);
+        QVariantList params;
+        params.reserve(2 + count * 2);
+        params << time << source;
+        for (qsizetype i = 0; i < count; ++i) {
+            const AnsweredQuestion& answer = answers.at(first + i);
+            const qsizetype number = 3 + 2 * i;
+            if (i > 0) {
+                sql += u',';
+            }
+            sql += QStringLiteral("(?%1,?1,?%2,?2)").arg(number).arg(number + 1);
+            params << answer.questionId << (answer.correct ? 1 : 0);
+        }
+        connection.execute(sql, params);
+    }
+}
+
+}  // namespace quorvex::stats
