@@ -1,6 +1,9 @@
 // tree.1000: the main window's chapter tree build (shown window) on a generated bank of 10 roots x 10
 // sections x 10 chapters (1,110 nodes). Floor: the same tree rows read with one plain SQL query on the same
-// connection. Also tree.1000.read: the tree walk alone, without the tree widget.
+// connection. Also tree.1000.read: the tree walk alone, without the tree widget; and with an answer log of
+// 100,000 answers over every question of the bank, tree.1000.log: the same build with each chapter's
+// progress beside it (a rebuild reads only the log rows written since the last one), and progress.read:
+// the figures read whole from the log, as the first build after the start does.
 
 #include <sqlcipher/sqlite3.h>
 #include <QApplication>
@@ -14,7 +17,9 @@
 #include "database_writer.h"
 #include "mainwindow/chapter_tree.h"
 #include "mainwindow/main_window.h"
+#include "progress/chapter_progress.h"
 #include "source_reader.h"
+#include "stats/history_schema.h"
 #include "synthetic_bank.h"
 
 namespace {
@@ -126,5 +131,25 @@ int main(int argc, char** argv) {
 
     quorvex::bench::printMeasureWithFloor(QStringLiteral("tree.1000"), pairs);
     quorvex::bench::printMeasure(QStringLiteral("tree.1000.read"), read);
+
+    // A candidate months in: five answers to every question, every third one wrong.
+    quorvex::stats::ensureHistoryTables(connection);
+    connection.beginTransaction();
+    connection.execute(QStringLiteral(
+        "insert into answer_log (question_id, answered_at, correct, source) select q.id, "
+        "'2026-12-01 08:00:00', (q.id + n.k) % 3 <> 0, 'exercise' from question q, (select 0 as k union all "
+        "select 1 union all select 2 union all select 3 union all select 4) n"));
+    connection.commit();
+    connection.close();
+    const std::vector<double> withLog = timeRuns([&window] {
+        window.buildTree();
+        QCoreApplication::processEvents();
+    });
+    const std::vector<double> progress = timeRuns([&connection] {
+        quorvex::progress::readChapterProgress(connection);
+        connection.close();
+    });
+    quorvex::bench::printMeasure(QStringLiteral("tree.1000.log"), withLog);
+    quorvex::bench::printMeasure(QStringLiteral("progress.read"), progress);
     return 0;
 }

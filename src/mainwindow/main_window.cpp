@@ -382,6 +382,7 @@ QWidget* MainWindow::buildLeftPane() {
     });
     connect(tree_, &QTreeWidget::itemClicked, this, &MainWindow::openChapter);
     progressColumn_ = std::make_unique<progress::ProgressColumn>(*tree_);
+    progressTracker_ = std::make_unique<progress::ProgressTracker>();
     // Enter on the highlighted node opens it like a click.
     tree_->installEventFilter(this);
 
@@ -602,6 +603,8 @@ void MainWindow::reloadBank() {
     statusPanels_[0]->setText(kDesignQuestionCount);
     subjectCode_.clear();
     updateIniUrl_.clear();
+    // A restored or updated bank: its chapters and its log are read afresh.
+    progressTracker_->forget();
     readBank();
     buildTree();
     state_.skipActivateReload = 0;
@@ -642,7 +645,7 @@ void MainWindow::buildTree() {
 void MainWindow::refreshProgress() {
     QHash<int, progress::ChapterProgress> figures;
     try {
-        figures = progress::readChapterProgress(connection_);
+        figures = progressTracker_->read(connection_);
     } catch (const std::exception&) {
         // The figures are an aid: the tree works without them, and the next grading tries again.
     }

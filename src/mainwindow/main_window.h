@@ -37,7 +37,8 @@ class PageCommands;  // page commands
 
 namespace quorvex::progress {
 class ProgressColumn;
-}
+class ProgressTracker;
+}  // namespace quorvex::progress
 
 namespace quorvex::practice {
 class WrongBankManager;
@@ -306,6 +307,7 @@ class MainWindow : public QMainWindow, public PageHost {
     practice::WrongBankManager* wrongBankManager_ = nullptr;
     std::unique_ptr<study::ChapterPages> chapterPages_;
     std::unique_ptr<progress::ProgressColumn> progressColumn_;
+    std::unique_ptr<progress::ProgressTracker> progressTracker_;
     study::PageCommands* pageCommands_ = nullptr;  // page commands
     practice::PageGrader* pageGrader_ = nullptr;   // grading
     examroom::ExamSettingsDialog* examSettingsDialog_ = nullptr;

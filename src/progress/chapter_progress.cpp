@@ -57,6 +57,82 @@ QHash<int, ChapterProgress> readChapterProgress(store::Connection& connection) {
     return progress;
 }
 
+void ProgressTracker::forget() {
+    chaptersRead_ = false;
+    chapterOf_.clear();
+    totals_.clear();
+    latest_.clear();
+    lastRowId_ = 0;
+    rowsSeen_ = 0;
+}
+
+void ProgressTracker::readChapters(store::Connection& connection) {
+    store::Query query(connection);
+    query.setSql(
+        QStringLiteral("select q.id as question, r.treeid as chapter from question q join readtext r "
+                       "on r.id=q.readtextid"));
+    query.open();
+    chapterOf_.reserve(query.recordCount());
+    for (; !query.eof(); query.next()) {
+        const int chapter = static_cast<int>(query.integer(QStringLiteral("chapter")));
+        chapterOf_.insert(query.integer(QStringLiteral("question")), chapter);
+        ++totals_[chapter];
+    }
+    chaptersRead_ = true;
+}
+
+void ProgressTracker::readLog(store::Connection& connection, qint64 afterRowId) {
+    store::Query query(connection);
+    query.setSql(QStringLiteral("select id, question_id, correct from answer_log where id>? order by id"));
+    query.setParams({afterRowId});
+    query.open();
+    for (; !query.eof(); query.next()) {
+        latest_.insert(query.integer(QStringLiteral("question_id")),
+                       query.integer(QStringLiteral("correct")) != 0);
+        lastRowId_ = query.integer(QStringLiteral("id"));
+        ++rowsSeen_;
+    }
+}
+
+QHash<int, ChapterProgress> ProgressTracker::read(store::Connection& connection) {
+    QHash<int, ChapterProgress> progress;
+    if (!hasAnswerLog(connection)) {
+        latest_.clear();
+        lastRowId_ = 0;
+        rowsSeen_ = 0;
+        return progress;
+    }
+    if (!chaptersRead_) {
+        readChapters(connection);
+    }
+    store::Query size(connection);
+    size.setSql(QStringLiteral("select count(*) as n, coalesce(max(id), 0) as last from answer_log"));
+    size.open();
+    const qint64 rows = size.integer(QStringLiteral("n"));
+    const qint64 last = size.integer(QStringLiteral("last"));
+    if (rows < rowsSeen_ || last < lastRowId_ || (last == lastRowId_ && rows != rowsSeen_)) {
+        latest_.clear();
+        lastRowId_ = 0;
+        rowsSeen_ = 0;
+    }
+    if (last > lastRowId_) {
+        readLog(connection, lastRowId_);
+    }
+    for (auto it = latest_.cbegin(); it != latest_.cend(); ++it) {
+        const auto chapter = chapterOf_.constFind(it.key());
+        if (chapter == chapterOf_.cend()) {
+            continue;  // a question the bank no longer has
+        }
+        ChapterProgress& entry = progress[*chapter];
+        ++entry.answered;
+        entry.right += it.value() ? 1 : 0;
+    }
+    for (auto it = progress.begin(); it != progress.end(); ++it) {
+        it->total = totals_.value(it.key());
+    }
+    return progress;
+}
+
 QString progressText(const ChapterProgress& progress) {
     if (progress.answered <= 0) {
         return QString();

@@ -33,6 +33,28 @@ struct ChapterProgress {
 // are left out. Throws store::StoreError.
 QHash<int, ChapterProgress> readChapterProgress(store::Connection& connection);
 
+// The same figures kept up to date cheaply: the first read takes the whole log and the bank's chapters;
+// each later read takes only the log rows written since, as grading only ever appends. A log that shrank
+// or was replaced (a restore) is read whole again; a new bank file needs forget().
+class ProgressTracker {
+  public:
+    // Throws store::StoreError.
+    QHash<int, ChapterProgress> read(store::Connection& connection);
+    // Starts afresh at the next read: after the bank file was replaced or reloaded.
+    void forget();
+
+  private:
+    void readChapters(store::Connection& connection);
+    void readLog(store::Connection& connection, qint64 afterRowId);
+
+    bool chaptersRead_ = false;
+    QHash<qint64, int> chapterOf_;  // question id -> tree.id of its chapter
+    QHash<int, int> totals_;        // tree.id -> questions
+    QHash<qint64, bool> latest_;    // question id -> right at its last answer
+    qint64 lastRowId_ = 0;
+    qint64 rowsSeen_ = 0;
+};
+
 // "32/120 · 81%": answered of total and the share right, rounded to a whole percent. Empty when nothing
 // was answered.
 QString progressText(const ChapterProgress& progress);
