@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QVector>
+#include <Qt>
 
 #include "progress/chapter_progress.h"
 
@@ -10,22 +11,20 @@ class QTreeWidgetItem;
 
 namespace quorvex::progress {
 
-// The chapter tree's second column: each chapter's progress ("32/120 · 81%"), and on a section or a root
-// the sum of its chapters. A node with nothing answered stays empty. The chapter names keep the first
-// column, so what reads or clicks a node by its name is not changed.
+// Each chapter's progress ("32/120 · 81%") at the right end of its row in the chapter tree, and on a
+// section or a root the sum of its chapters. A node with nothing answered shows its name alone, over the
+// whole width: only the rows with figures give up room for them. The figures are item data, not part of
+// the name, so what reads or clicks a node by its name is not changed.
 class ProgressColumn {
   public:
-    static constexpr int kColumn = 1;
+    static constexpr int kProgressRole = Qt::UserRole + 40;
 
-    // Gives the tree its second column.
+    // Draws the figures of the tree's rows from now on.
     explicit ProgressColumn(QTreeWidget& tree);
 
     // `nodes` in build order and, at the same positions, their chapter ids (0 for a root or a section).
     void show(const QHash<int, ChapterProgress>& progress, const QVector<QTreeWidgetItem*>& nodes,
               const QVector<int>& chapterIds);
-
-  private:
-    QTreeWidget& tree_;
 };
 
 }  // namespace quorvex::progress

@@ -1,5 +1,5 @@
 // Each chapter's progress from the answer log: the figures on a real bank file, and the chapter tree's
-// column in the main window, before and after a grading.
+// rows in the main window, before and after a grading.
 
 #include <QAbstractButton>
 #include <QSignalSpy>
@@ -77,8 +77,9 @@ void writeSmallLog(Connection& connection) {
 
 QString columnText(QTreeWidget& tree, const QString& name) {
     const QList<QTreeWidgetItem*> found = tree.findItems(name, Qt::MatchExactly | Qt::MatchRecursive, 0);
-    return found.size() == 1 ? found.first()->text(quorvex::progress::ProgressColumn::kColumn)
-                             : QStringLiteral("<not one node>");
+    return found.size() == 1
+               ? found.first()->data(0, quorvex::progress::ProgressColumn::kProgressRole).toString()
+               : QStringLiteral("<not one node>");
 }
 
 }  // namespace
