@@ -40,6 +40,10 @@ class WrongBankManager;
 class PageGrader;  // grading
 }  // namespace quorvex::practice
 
+namespace quorvex::practicemode {
+class PracticeModes;
+}
+
 namespace quorvex::examroom {
 class ExamSettingsDialog;
 class SignInScreen;
@@ -228,6 +232,7 @@ class MainWindow : public QMainWindow, public PageHost {
     QTreeWidgetItem* pageNode() const { return nodeAt(pageNode_); }
     study::PageCommands* pageCommands() const { return pageCommands_; }  // page commands
     practice::PageGrader* pageGrader() const { return pageGrader_; }     // grading
+    practicemode::PracticeModes* practiceModes() const { return practiceModes_; }
     practice::WrongBankManager* wrongBankManager();
 
   Q_SIGNALS:
@@ -301,6 +306,7 @@ class MainWindow : public QMainWindow, public PageHost {
     std::unique_ptr<study::ChapterPages> chapterPages_;
     study::PageCommands* pageCommands_ = nullptr;  // page commands
     practice::PageGrader* pageGrader_ = nullptr;   // grading
+    practicemode::PracticeModes* practiceModes_ = nullptr;
     examroom::ExamSettingsDialog* examSettingsDialog_ = nullptr;
     examroom::CandidateScreen* candidateScreen_ = nullptr;
     examroom::SignInScreen* signInScreen_ = nullptr;
