@@ -25,8 +25,9 @@ QString judgeModeScript(const QVector<practice::GradingGroup>& page);
 // explanation opened, and a wrong question's stem in red as grading colours it.
 QString judgedScript(qint64 questionId, bool correct, const QString& given, const QStringList& controlIds);
 
-// 背题 on a freshly built page: the correct options ticked and the lists set, every answer control
-// locked. (The answer blocks are opened by the page's show-all command.)
+// 背题 on a freshly built page: the correct options ticked, their texts (up to the line's end) set in a
+// span.qvKey that the page shows in colour, the lists set, every answer control locked. (The answer blocks
+// are opened by the page's show-all command.)
 QString reciteScript(const ReciteMarks& marks);
 
 }  // namespace quorvex::practicemode

@@ -236,6 +236,13 @@ class TestPracticeModes : public QObject {
 
         QCOMPARE(session.answersOnPage(),
                  QStringLiteral("101:B 102:C 111:A 111:C 111:E 131:A 132:A 132:B 132:D a141=C a142=D"));
+        // The correct options' texts stand out.
+        QCOMPARE(
+            session
+                .page(QStringLiteral("Array.from(document.querySelectorAll('span.qvKey')).map(function(e){"
+                                     "return e.textContent;}).join(' ')"))
+                .toString(),
+            QStringLiteral("B:乙 C:丙 A:甲 C:丙 E:戊 A:甲 A:甲 B:乙 D:丁"));
         QCOMPARE(
             session.idsOf(QStringLiteral("input[type=\"radio\"]:not(:disabled),input[type=\"checkbox\"]:not("
                                          ":disabled),select:not(:disabled)")),
