@@ -98,7 +98,8 @@ const QVector<UsedTable>& usedTables() {
                        true),
         // The paper numbers of sj the candidate marked for review; emptied with sj by a new drawing.
         candidateTable("paper_mark", {"tid"}, true),
-        // The exam room's options by name (时间用完自动交卷 and those to come).
+        // The program's options by name: the exam room's 时间用完自动交卷, the practice mode of the chapter
+        // page, and those to come.
         candidateTable("exam_option", {"name", "value"}, true),
         // Marks on questions a bank update found no longer in the bank, and answers it saw changed.
         candidateTable("kept_aside_mark",
