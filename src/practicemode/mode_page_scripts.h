@@ -17,7 +17,7 @@ inline constexpr char kJudgeCommand[] = "pdti";
 
 // 即时判题 on a freshly built page: a choice of a single-choice question (radio options) sends the judge
 // command at once; every other question (multiple choice, case questions, matching lists) gets a 确认
-// button (id "qr" + question id) at the left of its button row that sends it.
+// button (id "qr" + question id), the first of its button row, that sends it.
 QString judgeModeScript(const QVector<practice::GradingGroup>& page);
 
 // Shows a judged question's result: its controls and 确认 button locked, a line over the answer block
