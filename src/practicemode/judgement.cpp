@@ -26,6 +26,23 @@ Found findQuestion(const QVector<GradingGroup>& page, qint64 questionId) {
     return {};
 }
 
+// The options of a question whose values occur in its answer.
+QStringList keyOptions(const GradingQuestion& question, const practice::PageSnapshot& snapshot) {
+    const QString answer = practice::trimAnswer(question.answer);
+    QStringList ids;
+    for (const QString& id : question.optionIds) {
+        const auto control = snapshot.constFind(id);
+        if (control == snapshot.constEnd() || !control->exists) {
+            continue;
+        }
+        const QString value = practice::trimAnswer(control->value);
+        if (!value.isEmpty() && answer.contains(value)) {
+            ids.append(id);
+        }
+    }
+    return ids;
+}
+
 }  // namespace
 
 practice::ScoreRow judgedScoreRow(const QString& typeTitle, bool correct) {
@@ -70,28 +87,27 @@ Judgement judgeQuestion(const QVector<GradingGroup>& page, const QSet<qint64>& j
     return judgement;
 }
 
+QStringList correctOptionIds(const QVector<GradingGroup>& page, qint64 questionId,
+                             const practice::PageSnapshot& snapshot) {
+    const Found found = findQuestion(page, questionId);
+    if (found.question == nullptr || found.group->matching) {
+        return {};
+    }
+    return keyOptions(*found.question, snapshot);
+}
+
 ReciteMarks reciteMarks(const QVector<GradingGroup>& page, const practice::PageSnapshot& snapshot) {
     ReciteMarks marks;
     for (const GradingGroup& group : page) {
         for (const GradingQuestion& question : group.questions) {
-            const QString answer = practice::trimAnswer(question.answer);
             if (group.matching) {
                 const QString list = practice::selectElementId(question.id);
                 marks.controlIds.append(list);
-                marks.listChoices.insert(list, answer);
+                marks.listChoices.insert(list, practice::trimAnswer(question.answer));
                 continue;
             }
-            for (const QString& id : question.optionIds) {
-                marks.controlIds.append(id);
-                const auto control = snapshot.constFind(id);
-                if (control == snapshot.constEnd() || !control->exists) {
-                    continue;
-                }
-                const QString value = practice::trimAnswer(control->value);
-                if (!value.isEmpty() && answer.contains(value)) {
-                    marks.checkedOptionIds.append(id);
-                }
-            }
+            marks.controlIds.append(question.optionIds);
+            marks.checkedOptionIds.append(keyOptions(question, snapshot));
         }
     }
     return marks;

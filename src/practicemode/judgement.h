@@ -62,4 +62,9 @@ struct ReciteMarks {
 
 ReciteMarks reciteMarks(const QVector<practice::GradingGroup>& page, const practice::PageSnapshot& snapshot);
 
+// The correct options of one question of the page by the same rule (none for a matching question or one
+// not on the page).
+QStringList correctOptionIds(const QVector<practice::GradingGroup>& page, qint64 questionId,
+                             const practice::PageSnapshot& snapshot);
+
 }  // namespace quorvex::practicemode

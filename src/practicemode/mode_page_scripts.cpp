@@ -32,6 +32,15 @@ QString judgeClick() {
     return QStringLiteral("\"location.assign('http://%1\" + q + \"')\"").arg(QLatin1String(kJudgeCommand));
 }
 
+// Sets the text of an option (from its input to the line's end) in a span.qvKey, once.
+const QString kMarkKey = QStringLiteral(
+    "function markKey(e) {"
+    " if (!e || (e.nextSibling && e.nextSibling.className === 'qvKey')) return;"
+    " var key = document.createElement('span'); key.className = 'qvKey';"
+    " while (e.nextSibling && e.nextSibling.nodeName !== 'BR') key.appendChild(e.nextSibling);"
+    " e.parentNode.insertBefore(key, e.nextSibling);"
+    "}");
+
 }  // namespace
 
 QString judgeModeScript(const QVector<practice::GradingGroup>& page) {
@@ -66,11 +75,14 @@ QString judgeModeScript(const QVector<practice::GradingGroup>& page) {
         .arg(jsonArray(ids), judgeClick());
 }
 
-QString judgedScript(qint64 questionId, bool correct, const QString& given, const QStringList& controlIds) {
+QString judgedScript(qint64 questionId, bool correct, const QString& given, const QStringList& controlIds,
+                     const QStringList& keyOptionIds) {
     const QString verdict =
         correct ? QStringLiteral("回答正确") : QStringLiteral("回答错误　您的答案：") + given;
     return QStringLiteral(
-               "(function (q, right, verdict, controls) {"
+               "(function (q, right, verdict, controls, keys) {"
+               " %6"
+               " keys.forEach(function (id) { markKey(document.getElementById(id)); });"
                " controls.forEach(function (id) { var e = document.getElementById(id); if (e) e.disabled = "
                "true; });"
                " var confirm = document.getElementById('qr' + q); if (confirm) confirm.disabled = true;"
@@ -86,22 +98,21 @@ QString judgedScript(qint64 questionId, bool correct, const QString& given, cons
                " if (!right) { var stem = document.getElementById('fan' + q); if (stem) stem.style.color = "
                "'red'; }"
                " return true;"
-               "})(%1, %2, %3, %4);")
+               "})(%1, %2, %3, %4, %5);")
         .arg(study::jsStringLiteral(questionIdText(questionId)),
              correct ? QStringLiteral("true") : QStringLiteral("false"), study::jsStringLiteral(verdict),
-             jsonArray(controlIds));
+             jsonArray(controlIds), jsonArray(keyOptionIds), kMarkKey);
 }
 
 QString reciteScript(const ReciteMarks& marks) {
     return QStringLiteral(
                "(function (checked, lists, controls) {"
+               " %4"
                " document.body.classList.add('qvRecite');"
                " checked.forEach(function (id) {"
                "  var e = document.getElementById(id); if (!e) return;"
                "  e.checked = true;"
-               "  var key = document.createElement('span'); key.className = 'qvKey';"
-               "  while (e.nextSibling && e.nextSibling.nodeName !== 'BR') key.appendChild(e.nextSibling);"
-               "  e.parentNode.insertBefore(key, e.nextSibling);"
+               "  markKey(e);"
                " });"
                " Object.keys(lists).forEach(function (id) {"
                "  var e = document.getElementById(id); if (e) e.value = lists[id]; });"
@@ -109,7 +120,8 @@ QString reciteScript(const ReciteMarks& marks) {
                "true; });"
                " return checked.length;"
                "})(%1, %2, %3);")
-        .arg(jsonArray(marks.checkedOptionIds), jsonObject(marks.listChoices), jsonArray(marks.controlIds));
+        .arg(jsonArray(marks.checkedOptionIds), jsonObject(marks.listChoices), jsonArray(marks.controlIds),
+             kMarkKey);
 }
 
 }  // namespace quorvex::practicemode

@@ -20,10 +20,12 @@ inline constexpr char kJudgeCommand[] = "pdti";
 // button (id "qr" + question id), the first of its button row, that sends it.
 QString judgeModeScript(const QVector<practice::GradingGroup>& page);
 
-// Shows a judged question's result: its controls and 确认 button locked, a line over the answer block
-// ("回答正确", or "回答错误" with the answer given), the answer block with the correct answer and the
-// explanation opened, and a wrong question's stem in red as grading colours it.
-QString judgedScript(qint64 questionId, bool correct, const QString& given, const QStringList& controlIds);
+// Shows a judged question's result: its controls and 确认 button locked, the texts of its correct options
+// (`keyOptionIds`) in colour as in 背题, a line over the answer block ("回答正确", or "回答错误" with the
+// answer given), the answer block with the correct answer and the explanation opened, and a wrong
+// question's stem in red as grading colours it.
+QString judgedScript(qint64 questionId, bool correct, const QString& given, const QStringList& controlIds,
+                     const QStringList& keyOptionIds);
 
 // 背题 on a freshly built page: the correct options ticked, their texts (up to the line's end) set in a
 // span.qvKey that the page shows in colour, the lists set, every answer control locked. (The answer blocks

@@ -128,7 +128,8 @@ void PracticeModes::judge(qint64 questionId) {
         connection_.close();
         if (recorded) {
             state_.judgedQuestionIds.insert(questionId);
-            pageView_.runScript(judgedScript(questionId, correct, judgement.given, controls));
+            pageView_.runScript(judgedScript(questionId, correct, judgement.given, controls,
+                                             correctOptionIds(page_, questionId, snapshot)));
         }
     }
     state_.pageReady = 1;

@@ -214,6 +214,11 @@ class TestJudgement : public QObject {
         QCOMPARE(marks.controlIds.size(), 5 + 5 + 5 + 2);
         QVERIFY(marks.controlIds.contains(QStringLiteral("1021")));
         QVERIFY(marks.controlIds.contains(QStringLiteral("a142")));
+        // One question's correct options, as a judged question shows them.
+        using quorvex::practicemode::correctOptionIds;
+        QCOMPARE(correctOptionIds(page(), 111, snapshot({})), (QStringList{"1111", "1113", "1115"}));
+        QCOMPARE(correctOptionIds(page(), 141, snapshot({})), QStringList());
+        QCOMPARE(correctOptionIds(page(), 201, snapshot({})), QStringList());
     }
 
     void judgeCommandAddresses_data() {

@@ -181,6 +181,12 @@ class TestPracticeModes : public QObject {
         QTRY_COMPARE_WITH_TIMEOUT(session.text(QStringLiteral("pd111")),
                                   QStringLiteral("回答错误　您的答案：AC"), kTimeoutMs);
         QVERIFY(session.text(QStringLiteral("ansnote111")).contains(QStringLiteral("正确答案：ACE")));
+        QCOMPARE(
+            session
+                .page(QStringLiteral("Array.from(document.querySelectorAll('span.qvKey')).map(function(e){"
+                                     "return e.previousSibling.name+':'+e.textContent;}).join(' ')"))
+                .toString(),
+            QStringLiteral("101:B:乙 111:A:甲 111:C:丙 111:E:戊"));
         QCOMPARE(session.page(QStringLiteral("document.getElementById('fan111').style.color")).toString(),
                  QStringLiteral("red"));
         QCOMPARE(session.idsOf(QStringLiteral("#qr111:disabled")), QStringLiteral("qr111"));
