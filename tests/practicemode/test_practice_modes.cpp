@@ -228,10 +228,15 @@ class TestPracticeModes : public QObject {
         QCOMPARE(session.rows(
                      QStringLiteral("select id, ct, ct1 from question where ct='1' or ct1='1' order by id")),
                  (QStringList{"102|1|1", "111|1|"}));
-        session.dialogs.answers.enqueue(UserDialogs::Answer::Yes);
+        // "No" to keeping this grading's wrong questions takes out only those of the hand-in.
+        session.dialogs.answers.enqueue(UserDialogs::Answer::No);
         QSignalSpy finished(&report, &ResultReport::finished);
         report.resultWindow()->closeButton()->click();
         QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, kTimeoutMs);
+        QCOMPARE(session.dialogs.texts().last(), QStringLiteral("您是否把这次的错题放到错题题库中？"));
+        QCOMPARE(session.rows(
+                     QStringLiteral("select id, ct, ct1 from question where ct='1' or ct1='1' order by id")),
+                 (QStringList{"102||1", "111|1|"}));
     }
 
     void recitesWithEveryAnswerShownAndNothingRecorded() {
