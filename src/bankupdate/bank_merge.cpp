@@ -3,6 +3,7 @@
 #include "bankupdate/bank_changes.h"
 #include "stats/history_schema.h"
 #include "store/connection.h"
+#include "store/program_options.h"
 #include "store/query.h"
 #include "store/schema.h"
 #include "store/store_error.h"
@@ -219,7 +220,7 @@ void ensureFirstUseTables(Connection& connection) {
     stats::ensureHistoryTables(connection);
     ensureUpdateTables(connection);
     store::ensurePaperMarkTable(connection);
-    store::ensureExamOptionTable(connection);
+    store::ensureProgramOptionTable(connection);
 }
 
 MergeCounts mergeCandidateData(Connection& work, const QString& candidatePath) {

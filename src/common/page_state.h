@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSet>
 #include <QString>
 #include <QVector>
 #include <optional>
@@ -30,6 +31,9 @@ struct PageState {
     int groupFirstNo = 0;
     int typeCode8HeadingShown = 0;
     int typeCode9HeadingShown = 0;
+    // The questions of the page on screen already judged one by one (the practice modes' 即时判题):
+    // grading the page leaves them out. Emptied with every chapter page built.
+    QSet<qint64> judgedQuestionIds;
     // Step of the text-size buttons; unset until an activation opens the first chapter (then 2).
     std::optional<int> textSizeStep;
 };

@@ -6,7 +6,7 @@ class Connection;
 
 namespace quorvex::examroom {
 
-// The exam room's options, kept by name in the candidate's table exam_option (made on first use). Each
+// The exam room's options, kept by name in the candidate's table program_option (made on first use). Each
 // call opens the connection for its work and closes it, like the counts of exam_counts.h.
 
 // 时间用完自动交卷: off unless the stored value is exactly "on" (a missing table or row, "off", or any

@@ -50,6 +50,8 @@
 #include "practice/wrong_bank_manager.h"
 #include "progress/chapter_progress.h"
 #include "progress/progress_column.h"
+#include "practicemode/mode_switch.h"
+#include "practicemode/practice_modes.h"
 #include "store/store_error.h"
 #include "study/chapter_pages.h"
 #include "study/page_commands.h"  // page commands
@@ -152,6 +154,13 @@ MainWindow::MainWindow(const QString& programFolder, const QString& dataFolder, 
     connect(&pageGrader_->report(), &practice::ResultReport::statisticsRequested, this,
             &MainWindow::openStatisticsOver);
     // ---- end grading ----
+
+    // The practice modes: their switch beside the text-size buttons, their part of every chapter page.
+    practiceModes_ = new practicemode::PracticeModes(connection_, *pageView_, dialogs_, state_, *this, *this);
+    chapterPages_->setPageBuiltHandler([this] { practiceModes_->pageBuilt(); });
+    auto* row = static_cast<QBoxLayout*>(buttonRow_->layout());
+    row->insertWidget(row->indexOf(pageButtons_.value(QStringLiteral("smallerTextButton"))) + 1,
+                      practiceModes_->modeSwitch());
 }
 
 practice::WrongBankManager* MainWindow::wrongBankManager() {
@@ -195,11 +204,16 @@ examroom::ExamEntry& MainWindow::examEntry() {
 
 // ---- page commands (study/page_commands.*) ----
 bool MainWindow::handlePageCommand(const QString& url) {
+    // The practice modes' judge command first, then the page's own commands.
     if (!actions_->isBusy()) {
-        return pageCommands_->handle(url);
+        return practiceModes_->handleCommand(url) || pageCommands_->handle(url);
     }
     // Taken in its turn; the page asked to go nowhere in the meantime.
-    submit([this, url] { pageCommands_->handle(url); });
+    submit([this, url] {
+        if (!practiceModes_->handleCommand(url)) {
+            pageCommands_->handle(url);
+        }
+    });
     return true;
 }
 void MainWindow::showAllAnswers() {
@@ -213,6 +227,9 @@ void MainWindow::hideAllAnswers() {
 // ---- grading (practice/page_grader.*) ----
 void MainWindow::gradePage() {
     submit([this] {
+        if (!practiceModes_->offersGrading()) {
+            return;
+        }
         pageGrader_->gradePage();
         refreshProgress();
         if (pageGrader_->report().isOpen()) {

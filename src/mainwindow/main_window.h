@@ -45,6 +45,10 @@ class WrongBankManager;
 class PageGrader;  // grading
 }  // namespace quorvex::practice
 
+namespace quorvex::practicemode {
+class PracticeModes;
+}
+
 namespace quorvex::examroom {
 class ExamSettingsDialog;
 class SignInScreen;
@@ -235,6 +239,7 @@ class MainWindow : public QMainWindow, public PageHost {
     QTreeWidgetItem* pageNode() const { return nodeAt(pageNode_); }
     study::PageCommands* pageCommands() const { return pageCommands_; }  // page commands
     practice::PageGrader* pageGrader() const { return pageGrader_; }     // grading
+    practicemode::PracticeModes* practiceModes() const { return practiceModes_; }
     practice::WrongBankManager* wrongBankManager();
 
   Q_SIGNALS:
@@ -310,6 +315,7 @@ class MainWindow : public QMainWindow, public PageHost {
     std::unique_ptr<progress::ProgressTracker> progressTracker_;
     study::PageCommands* pageCommands_ = nullptr;  // page commands
     practice::PageGrader* pageGrader_ = nullptr;   // grading
+    practicemode::PracticeModes* practiceModes_ = nullptr;
     examroom::ExamSettingsDialog* examSettingsDialog_ = nullptr;
     examroom::CandidateScreen* candidateScreen_ = nullptr;
     examroom::SignInScreen* signInScreen_ = nullptr;

@@ -49,6 +49,17 @@ std::optional<QString> userAnswer(const GradingGroup& group, const GradingQuesti
     return answer;
 }
 
+QVector<GradingGroup> withoutQuestions(QVector<GradingGroup> groups, const QSet<qint64>& questionIds) {
+    if (questionIds.isEmpty()) {
+        return groups;
+    }
+    for (GradingGroup& group : groups) {
+        group.questions.removeIf(
+            [&questionIds](const GradingQuestion& question) { return questionIds.contains(question.id); });
+    }
+    return groups;
+}
+
 QStringList snapshotIds(const QVector<GradingGroup>& groups) {
     QStringList ids;
     for (const GradingGroup& group : groups) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -50,6 +51,10 @@ bool answersMatch(const QString& given, const QString& stored);
 // the question needs is missing from the page.
 std::optional<QString> userAnswer(const GradingGroup& group, const GradingQuestion& question,
                                   const PageSnapshot& page);
+
+// The groups with the given questions taken out (the ones already judged one by one); a group keeps its
+// place and title when none of its questions is left, so its score row counts 0.
+QVector<GradingGroup> withoutQuestions(QVector<GradingGroup> groups, const QSet<qint64>& questionIds);
 
 // Every element id grading reads: answer controls and question stems.
 QStringList snapshotIds(const QVector<GradingGroup>& groups);

@@ -18,9 +18,8 @@
 
 namespace quorvex::practice {
 
-namespace {
-
-PageSnapshot toSnapshot(const QHash<QString, study::ControlState>& controls) {
+PageSnapshot readPageSnapshot(study::PageView& pageView, const QStringList& ids) {
+    const QHash<QString, study::ControlState> controls = pageView.readControls(ids);
     PageSnapshot snapshot;
     snapshot.reserve(controls.size());
     for (auto it = controls.constBegin(); it != controls.constEnd(); ++it) {
@@ -28,8 +27,6 @@ PageSnapshot toSnapshot(const QHash<QString, study::ControlState>& controls) {
     }
     return snapshot;
 }
-
-}  // namespace
 
 PageGrader::PageGrader(store::Connection& connection, study::PageView& pageView, UserDialogs& dialogs,
                        PageState& state, const QString& programFolder, PageHost& host,
@@ -113,9 +110,11 @@ bool PageGrader::grade() {
         emptyScoreTable(connection);
         connection.close();
         const study::StudyView view = study::viewForCaption(host_.viewCaption());
-        const QVector<GradingGroup> groups = readGradingGroups(connection, state_.currentTreeId, view);
+        // What was judged one by one on this page has been counted already.
+        const QVector<GradingGroup> groups = withoutQuestions(
+            readGradingGroups(connection, state_.currentTreeId, view), state_.judgedQuestionIds);
         progress.reached(ReadBank);
-        const PageSnapshot snapshot = toSnapshot(pageView_.readControls(snapshotIds(groups)));
+        const PageSnapshot snapshot = readPageSnapshot(pageView_, snapshotIds(groups));
         progress.reached(ReadPage);
         const GradingOutcome outcome = gradeGroups(groups, snapshot);
         progress.reached(Grade);

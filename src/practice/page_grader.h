@@ -2,6 +2,9 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
+
+#include "practice/grading.h"
 
 class QWidget;
 
@@ -23,6 +26,9 @@ class PageView;
 namespace quorvex::practice {
 
 class ResultReport;
+
+// The controls with these element ids, read from the page in one script call.
+PageSnapshot readPageSnapshot(study::PageView& pageView, const QStringList& ids);
 
 // Grades the chapter page on screen and starts answering afresh.
 //

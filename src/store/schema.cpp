@@ -100,8 +100,9 @@ const QVector<UsedTable>& usedTables() {
         candidateTable("answer_log", {"id", "question_id", "answered_at", "correct", "source"}, true),
         // The paper numbers of sj the candidate marked for review; emptied with sj by a new drawing.
         candidateTable("paper_mark", {"tid"}, true),
-        // The exam room's options by name (时间用完自动交卷 and those to come).
-        candidateTable("exam_option", {"name", "value"}, true),
+        // The program's options by name: the exam room's 时间用完自动交卷, the practice mode of the chapter
+        // page, and those to come.
+        candidateTable("program_option", {"name", "value"}, true),
         // Marks on questions a bank update found no longer in the bank, and answers it saw changed.
         candidateTable("kept_aside_mark",
                        {"question_id", "favourite", "wrong", "chapter", "stem", "answer", "kept_at"}, true),
@@ -139,11 +140,6 @@ void createSchema(Connection& connection) {
 
 void ensurePaperMarkTable(Connection& connection) {
     connection.execute(QStringLiteral("CREATE TABLE IF NOT EXISTS paper_mark (tid TEXT NOT NULL UNIQUE)"));
-}
-
-void ensureExamOptionTable(Connection& connection) {
-    connection.execute(
-        QStringLiteral("CREATE TABLE IF NOT EXISTS exam_option (name TEXT PRIMARY KEY, value TEXT)"));
 }
 
 void verifySchema(Connection& connection) {

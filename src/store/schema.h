@@ -44,10 +44,6 @@ void createSchema(Connection& connection);
 // it is missing. A first-use table: listed in usedTables() and made by the bank update's maker too.
 void ensurePaperMarkTable(Connection& connection);
 
-// Makes the exam room's table of options, exam_option (one row per option: name and value as text), when
-// it is missing. A first-use table like paper_mark.
-void ensureExamOptionTable(Connection& connection);
-
 // Throws StoreError (engine message "no such table: ...") unless every bank table exists.
 void verifySchema(Connection& connection);
 

@@ -19,6 +19,7 @@ void ChapterPages::open(std::optional<int> chapterTreeId, StudyView studyView) {
     state_.groupFirstNo = 0;
     state_.typeCode9HeadingShown = 0;
     if (chapterTreeId) {
+        state_.judgedQuestionIds.clear();
         building_ = true;
         PageNumbering numbering;
         ChapterPageBuilder builder(view_, connection_, programFolder_);
@@ -33,6 +34,9 @@ void ChapterPages::open(std::optional<int> chapterTreeId, StudyView studyView) {
         building_ = false;
     }
     state_.pageReady = 1;
+    if (chapterTreeId && pageBuilt_) {
+        pageBuilt_();
+    }
 }
 
 }  // namespace quorvex::study

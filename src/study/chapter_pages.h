@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <optional>
 
 #include "study/study_view.h"
@@ -29,6 +30,8 @@ class ChapterPages {
     // `chapterTreeId` is the node's tree.id when the node is a chapter; other nodes get no page.
     void open(std::optional<int> chapterTreeId, StudyView studyView);
     bool isBuilding() const { return building_; }
+    // Runs after each chapter page is complete (pageReady back at 1), for what other features add to it.
+    void setPageBuiltHandler(std::function<void()> handler) { pageBuilt_ = std::move(handler); }
 
   private:
     PageView& view_;
@@ -37,6 +40,7 @@ class ChapterPages {
     QString programFolder_;
     PageHost& host_;
     bool building_ = false;
+    std::function<void()> pageBuilt_;
 };
 
 }  // namespace quorvex::study

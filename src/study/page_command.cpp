@@ -37,6 +37,15 @@ PageCommand parsePageCommand(const QString& address) {
     return command;
 }
 
+std::optional<qint64> commandQuestionId(const QString& address, QLatin1String name) {
+    const QString prefix = QStringLiteral("http://") + name;
+    if (prefix.size() != kCommandPrefixLength || !address.startsWith(prefix) ||
+        !address.endsWith(QLatin1Char('/'))) {
+        return std::nullopt;
+    }
+    return wholeNumber(address.mid(kCommandPrefixLength, address.size() - kCommandPrefixLength - 1));
+}
+
 bool questionExists(store::Connection& connection, qint64 questionId) {
     store::Query question(connection);
     question.setSql(QStringLiteral("select id from question where id=?"));

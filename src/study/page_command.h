@@ -23,6 +23,11 @@ struct PageCommand {
 
 PageCommand parsePageCommand(const QString& address);
 
+// The question id of an address of another page command "http://" + `name` + id, as the view hands it
+// on (with "/" appended): empty unless the address is exactly that, the id a whole number in digits as
+// above. `name` is four letters, so the id starts where the two commands' ids start.
+std::optional<qint64> commandQuestionId(const QString& address, QLatin1String name);
+
 inline const QString kFavouriteAddedMessage = QStringLiteral("收藏成功！");
 inline const QString kFavouriteRemovedMessage = QStringLiteral("取消收藏！");
 

@@ -5,7 +5,7 @@
 #include "bank_rows.h"
 #include "bankupdate/bank_merge.h"
 #include "bankupdate/bank_update.h"
-#include "examroom/exam_options.h"
+#include "examroom/program_options.h"
 #include "small_disk.h"
 #include "stats/history_recorder.h"
 #include "stats/history_schema.h"
@@ -279,7 +279,7 @@ class TestBankMerge : public QObject {
         QVERIFY2(update.prepare(), qPrintable(bankupdate::failureMessage(update.failure(), update.detail())));
         QVERIFY2(update.apply(), qPrintable(bankupdate::failureMessage(update.failure(), update.detail())));
         QCOMPARE(testing::rowsOf(files.userPath(), leftRows), before);
-        QCOMPARE(testing::rowsOf(files.userPath(), QStringLiteral("select name, value from exam_option")),
+        QCOMPARE(testing::rowsOf(files.userPath(), QStringLiteral("select name, value from program_option")),
                  QStringList{QStringLiteral("auto_hand_in|on")});
         store::Connection updated(tools::connectionStringForFile(files.userPath()));
         QVERIFY(examroom::readAutoHandIn(updated));

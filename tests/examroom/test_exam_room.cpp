@@ -19,13 +19,13 @@
 #include "examroom/calculator_window.h"
 #include "examroom/drawing_notice.h"
 #include "examroom/exam_clock.h"
-#include "examroom/exam_options.h"
 #include "examroom/exam_room.h"
 #include "examroom/pace_bars.h"
 #include "examroom/palette_square.h"
 #include "examroom/paper_drawer.h"
 #include "examroom/paper_marks.h"
 #include "examroom/paper_walk.h"
+#include "examroom/program_options.h"
 #include "paper_bank.h"
 #include "scripted_dialogs.h"
 #include "store/connection.h"
@@ -1039,7 +1039,7 @@ void TestExamRoom::timeRunningOut() {
     if (!stored.isEmpty()) {
         quorvex::store::Connection connection(quorvex::store::connectionStringFor(room.folder.path()));
         quorvex::examroom::writeAutoHandIn(connection, true);
-        connection.execute(QStringLiteral("update exam_option set value=?"), {stored});
+        connection.execute(QStringLiteral("update program_option set value=?"), {stored});
     }
     QVERIFY(room.open());
     room.dialogs.clear();

@@ -6,8 +6,8 @@
 
 #include "exam_settings_rows.h"
 #include "examroom/exam_counts.h"
-#include "examroom/exam_options.h"
 #include "examroom/exam_settings_dialog.h"
+#include "examroom/program_options.h"
 #include "scripted_dialogs.h"
 #include "store/connection.h"
 #include "store/query.h"
@@ -79,7 +79,8 @@ struct Session {
 
 const QStringList kStored{"2|2", "1|", "10|", "1|"};
 
-const QString kMakeOptions = QStringLiteral("CREATE TABLE exam_option (name TEXT PRIMARY KEY, value TEXT)");
+const QString kMakeOptions =
+    QStringLiteral("CREATE TABLE program_option (name TEXT PRIMARY KEY, value TEXT)");
 
 void execute(const QString& programFolder, const QStringList& statements) {
     Connection connection(quorvex::store::connectionStringFor(programFolder));
@@ -88,17 +89,17 @@ void execute(const QString& programFolder, const QStringList& statements) {
     }
 }
 
-// The rows of exam_option as "name|value" (NULL reads as ""), or "no table".
+// The rows of program_option as "name|value" (NULL reads as ""), or "no table".
 QStringList optionRows(const QString& programFolder) {
     Connection connection(quorvex::store::connectionStringFor(programFolder));
     quorvex::store::Query table(connection);
-    table.setSql(QStringLiteral("select count(*) as n from sqlite_master where name='exam_option'"));
+    table.setSql(QStringLiteral("select count(*) as n from sqlite_master where name='program_option'"));
     table.open();
     if (table.integer(QStringLiteral("n")) == 0) {
         return {QStringLiteral("no table")};
     }
     quorvex::store::Query query(connection);
-    query.setSql(QStringLiteral("select name, value from exam_option order by name"));
+    query.setSql(QStringLiteral("select name, value from program_option order by name"));
     query.open();
     QStringList rows;
     for (query.first(); !query.eof(); query.next()) {
@@ -284,7 +285,7 @@ class TestExamSettings : public QObject {
         QTest::addColumn<bool>("on");
         const auto stored = [](const char* value) {
             return QStringList{kMakeOptions,
-                               QStringLiteral("insert into exam_option values ('auto_hand_in', '%1')")
+                               QStringLiteral("insert into program_option values ('auto_hand_in', '%1')")
                                    .arg(QString::fromUtf8(value))};
         };
         QTest::newRow("on") << stored("on") << true;
@@ -296,10 +297,11 @@ class TestExamSettings : public QObject {
         QTest::newRow("a space before on") << stored(" on") << false;
         QTest::newRow("a space after on") << stored("on ") << false;
         QTest::newRow("NULL") << QStringList{kMakeOptions,
-                                             "insert into exam_option values ('auto_hand_in', NULL)"}
+                                             "insert into program_option values ('auto_hand_in', NULL)"}
                               << false;
         QTest::newRow("another option on, this row missing")
-            << QStringList{kMakeOptions, "insert into exam_option values ('auto_hand_in_x', 'on')"} << false;
+            << QStringList{kMakeOptions, "insert into program_option values ('auto_hand_in_x', 'on')"}
+            << false;
         QTest::newRow("missing table") << QStringList{} << false;
     }
     void autoHandInReads() {
@@ -317,7 +319,7 @@ class TestExamSettings : public QObject {
 
     void autoHandInRoundTrip() {
         TestProgramFolder folder(quorvex::testing::smallBankJson());
-        execute(folder.path(), {kMakeOptions, "insert into exam_option values ('later_option', 'kept')"});
+        execute(folder.path(), {kMakeOptions, "insert into program_option values ('later_option', 'kept')"});
         Connection connection(quorvex::store::connectionStringFor(folder.path()));
         for (const bool on : {true, false, true}) {
             writeAutoHandIn(connection, on);
@@ -344,10 +346,10 @@ class TestExamSettings : public QObject {
         QTest::addColumn<bool>("stored");
         QTest::newRow("no table: off") << QStringList{} << false;
         QTest::newRow("stored on") << QStringList{kMakeOptions,
-                                                  "insert into exam_option values ('auto_hand_in', 'on')"}
+                                                  "insert into program_option values ('auto_hand_in', 'on')"}
                                    << true;
         QTest::newRow("stored text that is not on")
-            << QStringList{kMakeOptions, "insert into exam_option values ('auto_hand_in', 'On')"} << false;
+            << QStringList{kMakeOptions, "insert into program_option values ('auto_hand_in', 'On')"} << false;
     }
     void autoHandInBoxLoadsAndStores() {
         QFETCH(QStringList, statements);
@@ -385,10 +387,10 @@ class TestExamSettings : public QObject {
     void autoHandInBoxRefusedWrite() {
         Session session(kStored);
         execute(session.folder.path(),
-                {kMakeOptions, "insert into exam_option values ('auto_hand_in', 'off')",
-                 "CREATE TRIGGER refuse_option BEFORE UPDATE ON exam_option BEGIN SELECT RAISE(ABORT, "
+                {kMakeOptions, "insert into program_option values ('auto_hand_in', 'off')",
+                 "CREATE TRIGGER refuse_option BEFORE UPDATE ON program_option BEGIN SELECT RAISE(ABORT, "
                  "'option refused'); END",
-                 "CREATE TRIGGER refuse_new_option BEFORE INSERT ON exam_option BEGIN SELECT RAISE(ABORT, "
+                 "CREATE TRIGGER refuse_new_option BEFORE INSERT ON program_option BEGIN SELECT RAISE(ABORT, "
                  "'option refused'); END"});
         session.dialog->reload();
         auto* box = session.dialog->findChild<QCheckBox*>(QStringLiteral("autoHandInCheck"));
