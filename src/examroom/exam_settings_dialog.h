@@ -21,7 +21,7 @@ namespace quorvex::examroom {
 // The exam settings window (参数设置), the first step into the exam room: how many questions of each
 // type the paper holds, and whether the paper is handed in when the time runs out. It tells its caller
 // through enterChosen() whether it was left with "进 入". The checks and the table work are in
-// exam_counts.h and program_options.h; the window shows and collects the four texts, and stores the
+// exam_counts.h and exam_options.h; the window shows and collects the four texts, and stores the
 // hand-in option as soon as it is ticked or cleared.
 class ExamSettingsDialog : public QDialog {
     Q_OBJECT

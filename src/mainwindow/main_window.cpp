@@ -48,10 +48,10 @@
 #include "practice/page_grader.h"  // grading
 #include "practice/result_report.h"
 #include "practice/wrong_bank_manager.h"
-#include "progress/chapter_progress.h"
-#include "progress/progress_column.h"
 #include "practicemode/mode_switch.h"
 #include "practicemode/practice_modes.h"
+#include "progress/chapter_progress.h"
+#include "progress/progress_column.h"
 #include "store/store_error.h"
 #include "study/chapter_pages.h"
 #include "study/page_commands.h"  // page commands

@@ -5,7 +5,7 @@
 #include "bank_rows.h"
 #include "bankupdate/bank_merge.h"
 #include "bankupdate/bank_update.h"
-#include "examroom/program_options.h"
+#include "examroom/exam_options.h"
 #include "small_disk.h"
 #include "stats/history_recorder.h"
 #include "stats/history_schema.h"

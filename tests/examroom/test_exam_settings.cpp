@@ -6,8 +6,8 @@
 
 #include "exam_settings_rows.h"
 #include "examroom/exam_counts.h"
+#include "examroom/exam_options.h"
 #include "examroom/exam_settings_dialog.h"
-#include "examroom/program_options.h"
 #include "scripted_dialogs.h"
 #include "store/connection.h"
 #include "store/query.h"
