@@ -158,6 +158,8 @@ MainWindow::MainWindow(const QString& programFolder, const QString& dataFolder, 
     // The practice modes: their switch beside the text-size buttons, their part of every chapter page.
     practiceModes_ = new practicemode::PracticeModes(connection_, *pageView_, dialogs_, state_, *this, *this);
     chapterPages_->setPageBuiltHandler([this] { practiceModes_->pageBuilt(); });
+    // A judged answer is in the answer log: the chapter's progress follows at once.
+    connect(practiceModes_, &practicemode::PracticeModes::answerJudged, this, &MainWindow::refreshProgress);
     auto* row = static_cast<QBoxLayout*>(buttonRow_->layout());
     row->insertWidget(row->indexOf(pageButtons_.value(QStringLiteral("smallerTextButton"))) + 1,
                       practiceModes_->modeSwitch());

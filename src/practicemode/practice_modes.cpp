@@ -133,6 +133,9 @@ void PracticeModes::judge(qint64 questionId) {
         }
     }
     state_.pageReady = 1;
+    if (judgement.counts()) {
+        Q_EMIT answerJudged();
+    }
 }
 
 bool PracticeModes::offersGrading() {

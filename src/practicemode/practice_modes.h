@@ -61,6 +61,10 @@ class PracticeModes : public QObject {
     // The hand-in button asks before grading: false in 背题, after telling the user why.
     bool offersGrading();
 
+  Q_SIGNALS:
+    // A question was judged and recorded (the answer log has its row).
+    void answerJudged();
+
   private:
     void judge(qint64 questionId);
     void markAnswers();

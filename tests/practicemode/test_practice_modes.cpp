@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QSignalSpy>
+#include <QTreeWidget>
 #include <QtTest>
 #include <memory>
 
@@ -15,6 +16,7 @@
 #include "practice/result_report.h"
 #include "practice/result_window.h"
 #include "practicemode/practice_modes.h"
+#include "progress/progress_column.h"
 #include "scripted_dialogs.h"
 #include "study/page_view.h"
 #include "test_program_folder.h"
@@ -194,6 +196,20 @@ class TestPracticeModes : public QObject {
         QCOMPARE(session.rows(QStringLiteral("select id, ct, ct1 from question where ct='1' or ct1='1'")),
                  QStringList{"111|1|1"});
         QCOMPARE(session.history(), (QStringList{"3|exercise|1|1", "3|exercise|1|0"}));
+        // The chapter's progress beside its name follows each judged answer: 2 answered, 1 right.
+        auto* tree = session.window->findChild<QTreeWidget*>(QStringLiteral("chapterTree"));
+        QVERIFY(tree != nullptr && tree->currentItem() != nullptr);
+        QVERIFY2(
+            tree->currentItem()
+                ->data(0, quorvex::progress::ProgressColumn::kProgressRole)
+                .toString()
+                .startsWith(QStringLiteral("2/")),
+            qPrintable(
+                tree->currentItem()->data(0, quorvex::progress::ProgressColumn::kProgressRole).toString()));
+        QVERIFY(tree->currentItem()
+                    ->data(0, quorvex::progress::ProgressColumn::kProgressRole)
+                    .toString()
+                    .endsWith(QStringLiteral(" · 50%")));
 
         // Commands for a judged question and for one not on the page change nothing; the list question
         // after them is judged in its turn.
