@@ -1,6 +1,6 @@
 #include "examroom/exam_counts.h"
 
-#include "examroom/closing_connection.h"
+#include "store/closing_connection.h"
 #include "store/connection.h"
 #include "store/query.h"
 #include "store/store_error.h"
@@ -65,7 +65,7 @@ QString ExamCountsCheck::message() const {
 }
 
 ExamCountTexts readExamCounts(store::Connection& connection) {
-    ClosingConnection closing(connection);
+    store::ClosingConnection closing(connection);
     store::Table table(connection, kSettingsTable);
     table.open();
     ExamCountTexts counts;
@@ -99,7 +99,7 @@ ExamCountsCheck checkExamCounts(const ExamCountTexts& counts) {
 }
 
 void writeExamCounts(store::Connection& connection, const ExamCountTexts& counts) {
-    ClosingConnection closing(connection);
+    store::ClosingConnection closing(connection);
     store::Table table(connection, kSettingsTable);
     table.open();
     for (table.first(); !table.eof(); table.next()) {
@@ -124,7 +124,7 @@ void writeExamCounts(store::Connection& connection, const ExamCountTexts& counts
 }
 
 void prepareSingleChoiceCount(store::Connection& connection, int titleLevelIndex) {
-    ClosingConnection closing(connection);
+    store::ClosingConnection closing(connection);
     store::Table table(connection, kSettingsTable);
     table.open();
     if (table.isEmpty()) {

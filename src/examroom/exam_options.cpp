@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "examroom/closing_connection.h"
+#include "store/closing_connection.h"
 #include "store/connection.h"
 #include "store/program_options.h"
 
@@ -17,12 +17,12 @@ const QString kOff = QStringLiteral("off");
 }  // namespace
 
 bool readAutoHandIn(store::Connection& connection) {
-    ClosingConnection closing(connection);
+    store::ClosingConnection closing(connection);
     return store::readProgramOption(connection, kAutoHandIn) == kOn;
 }
 
 void writeAutoHandIn(store::Connection& connection, bool on) {
-    ClosingConnection closing(connection);
+    store::ClosingConnection closing(connection);
     store::writeProgramOption(connection, kAutoHandIn, on ? kOn : kOff);
 }
 

@@ -790,74 +790,6 @@ void MainWindow::showPageButtons(bool show, const std::initializer_list<const ch
     }
 }
 
-// ---- view switches --------------------------------------------------------------------------------
-
-void MainWindow::showExerciseView() {
-    switchView(study::kExerciseCaption);
-}
-
-void MainWindow::showFavouritesView() {
-    switchView(study::kFavouritesCaption);
-}
-
-void MainWindow::showWrongQuestionView() {
-    switchView(study::kWrongQuestionsCaption);
-}
-
-void MainWindow::openWrongQuestionBank() {
-    submit([this] {
-        try {
-            runModal(*wrongBankManager());
-        } catch (const std::exception& error) {
-            dialogs_.showMessage(this, QString::fromUtf8(error.what()), QString(),
-                                 UserDialogs::Icon::Warning);
-        }
-        switchViewNow(study::kWrongQuestionsCaption);
-    });
-}
-
-void MainWindow::switchView(const QString& caption) {
-    submit([this, caption] { switchViewNow(caption); });
-}
-
-void MainWindow::switchViewNow(const QString& caption) {
-    const study::StudyView view = study::viewForCaption(caption);
-    const bool filtered = view != study::StudyView::Exercise;
-    state_.skipActivateReload = 0;
-    if (filtered) {
-        bool anyMarked = false;
-        try {
-            anyMarked = study::recomputeChapterMarks(connection_, view);
-            connection_.close();
-        } catch (const std::exception& error) {
-            connection_.close();
-            dialogs_.showMessage(this, QString::fromUtf8(error.what()), QString(),
-                                 UserDialogs::Icon::Warning);
-            return;
-        }
-        if (!anyMarked) {
-            dialogs_.showMessage(this, study::emptyViewMessage(view));
-            return;
-        }
-    }
-    showPageButtons(false, {"hideAnswersButton"});
-    if (gradeButton_->x() != state_.layoutStamp) {
-        gradeButton_->move(gradeButton_->x() - tree_->width(), gradeButton_->y());
-    }
-    showPageButtons(true, {"showAnswersButton", "answerAgainButton", "handInButton"});
-    leftPane_->show();
-    if (filtered) {
-        state_.pageReady = 0;
-    }
-    setViewTitle(caption);
-    buildTree();
-    openFirstChapter();
-    tree_->expandAll();
-    if (filtered) {
-        state_.pageReady = 1;
-    }
-}
-
 QTreeWidgetItem* MainWindow::nodeAt(int absoluteIndex) const {
     return absoluteIndex >= 0 && absoluteIndex < nodes_.size() ? nodes_[absoluteIndex] : nullptr;
 }
@@ -925,7 +857,7 @@ void MainWindow::showEvent(QShowEvent* event) {
         if (!shownBefore_) {
             shownBefore_ = true;
             otherWindowHadFocus_ = false;
-            QMetaObject::invokeMethod(this, &MainWindow::openFirstChapter, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(this, &MainWindow::openStartPage, Qt::QueuedConnection);
         }
     }
     QMainWindow::showEvent(event);
@@ -941,6 +873,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         exitConfirmed_ = true;
         QCoreApplication::quit();
     }
+    rememberPlace();
     connection_.close();
     QMainWindow::closeEvent(event);
 }

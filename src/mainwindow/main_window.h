@@ -49,6 +49,10 @@ namespace quorvex::practicemode {
 class PracticeModes;
 }
 
+namespace quorvex::resume {
+struct ResumePoint;
+}
+
 namespace quorvex::examroom {
 class ExamSettingsDialog;
 class SignInScreen;
@@ -144,6 +148,9 @@ class MainWindow : public QMainWindow, public PageHost {
     // skipActivateReload. Runs at start, after a restore (the data under the page has changed) and from
     // the view switches. Activation after any other window keeps the page as it is.
     void openFirstChapter();
+    // At start: the chapter, view and question the candidate left at the end of the last run; on a first
+    // start, or when that place is gone, openFirstChapter.
+    void openStartPage();
     // The chapter view's entry point for a node: a click on the tree, Enter on it, or activation. A
     // section without chapters says "本章节无试题!"; a chapter gets its page in the current view.
     //
@@ -281,6 +288,12 @@ class MainWindow : public QMainWindow, public PageHost {
     bool submit(std::function<void()> action, PageActionQueue::Kind kind = PageActionQueue::Kind::Other);
     void openChapterNow(QTreeWidgetItem* node);
     void switchViewNow(const QString& caption);
+    // The view's tree, title and page buttons; false, changing nothing, when a mark view has nothing
+    // marked (said to the user when `tellWhenEmpty`).
+    bool enterView(const QString& caption, bool tellWhenEmpty);
+    bool openResumePoint(const resume::ResumePoint& place);
+    // Keeps the chapter on screen and the question at the top of its page for the next start.
+    void rememberPlace();
     void showPageNodeInTree();
     void showPageButtons(bool show, const std::initializer_list<const char*>& names);
 

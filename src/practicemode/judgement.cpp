@@ -113,4 +113,17 @@ ReciteMarks reciteMarks(const QVector<GradingGroup>& page, const practice::PageS
     return marks;
 }
 
+bool everyQuestionJudged(const QVector<practice::GradingGroup>& page, const QSet<qint64>& judged) {
+    bool anyQuestion = false;
+    for (const practice::GradingGroup& group : page) {
+        for (const practice::GradingQuestion& question : group.questions) {
+            if (!judged.contains(question.id)) {
+                return false;
+            }
+            anyQuestion = true;
+        }
+    }
+    return anyQuestion;
+}
+
 }  // namespace quorvex::practicemode

@@ -52,6 +52,10 @@ QStringList judgeControlIds(const QVector<practice::GradingGroup>& page, qint64 
 Judgement judgeQuestion(const QVector<practice::GradingGroup>& page, const QSet<qint64>& judged,
                         qint64 questionId, const practice::PageSnapshot& snapshot);
 
+// True when the page has questions and every one of them was judged: grading the page would count
+// nothing, so the hand-in has nothing to report.
+bool everyQuestionJudged(const QVector<practice::GradingGroup>& page, const QSet<qint64>& judged);
+
 // What 背题 marks on a page: every option whose value occurs in its question's answer ("ACE" marks A, C
 // and E), each list set to its question's answer, and every answer control, to be locked.
 struct ReciteMarks {

@@ -1,5 +1,6 @@
 #include "practicemode/practice_mode.h"
 
+#include "store/closing_connection.h"
 #include "store/connection.h"
 #include "store/program_options.h"
 
@@ -8,18 +9,6 @@ namespace quorvex::practicemode {
 namespace {
 
 const QString kOptionName = QStringLiteral("practice_mode");
-
-// Closes the connection when the work ends, also with an error.
-class ClosedAfter {
-  public:
-    explicit ClosedAfter(store::Connection& connection) : connection_(connection) {}
-    ~ClosedAfter() { connection_.close(); }
-    ClosedAfter(const ClosedAfter&) = delete;
-    ClosedAfter& operator=(const ClosedAfter&) = delete;
-
-  private:
-    store::Connection& connection_;
-};
 
 }  // namespace
 
@@ -58,14 +47,14 @@ PracticeMode modeFromStorageText(const QString& text) {
 }
 
 PracticeMode readPracticeMode(store::Connection& connection) {
-    ClosedAfter closed(connection);
+    store::ClosingConnection closed(connection);
     // A file from before the options is looked at, not changed.
     const QString stored = store::readProgramOption(connection, kOptionName);
     return stored.isEmpty() ? PracticeMode::Practice : modeFromStorageText(stored);
 }
 
 void writePracticeMode(store::Connection& connection, PracticeMode mode) {
-    ClosedAfter closed(connection);
+    store::ClosingConnection closed(connection);
     store::writeProgramOption(connection, kOptionName, modeStorageText(mode));
 }
 

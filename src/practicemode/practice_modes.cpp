@@ -139,11 +139,16 @@ void PracticeModes::judge(qint64 questionId) {
 }
 
 bool PracticeModes::offersGrading() {
-    if (mode_ != PracticeMode::Recite) {
-        return true;
+    if (mode_ == PracticeMode::Recite) {
+        dialogs_.showMessage(&window_, kNoGradingInReciteMessage);
+        return false;
     }
-    dialogs_.showMessage(&window_, kNoGradingInReciteMessage);
-    return false;
+    // Grading leaves the judged questions out: with all of them judged it would open an empty score sheet.
+    if (mode_ == PracticeMode::Judge && everyQuestionJudged(page_, state_.judgedQuestionIds)) {
+        dialogs_.showMessage(&window_, kEverythingJudgedMessage);
+        return false;
+    }
+    return true;
 }
 
 }  // namespace quorvex::practicemode

@@ -159,29 +159,33 @@ class TestJudgement : public QObject {
     }
 
     // Grading the page after some questions were judged counts only the rest: the score rows and the
-    // wrong questions of the walk.
+    // wrong questions of the walk; with everything judged the hand-in has nothing to grade.
     void pageGradingCountsOnlyWhatWasNotJudged_data() {
         QTest::addColumn<QList<qint64>>("judged");
         QTest::addColumn<QStringList>("rows");
         QTest::addColumn<QList<qint64>>("wrong");
+        QTest::addColumn<bool>("nothingLeft");
 
         // On the page: 101 right, 102 wrong, 111 right, 141 right, 142 wrong. The case questions' title is
         // always in the sheet, as grading merges it.
         QTest::newRow("nothing judged")
             << QList<qint64>() << QStringList{"A1|2|1", "X|1|1", "B|2|1", "A3/A4|0|0"}
-            << QList<qint64>{102, 142};
+            << QList<qint64>{102, 142} << false;
         QTest::newRow("a right and a wrong one judged")
             << QList<qint64>{101, 142} << QStringList{"A1|1|0", "X|1|1", "B|1|1", "A3/A4|0|0"}
-            << QList<qint64>{102};
+            << QList<qint64>{102} << false;
         QTest::newRow("a whole group judged: its row counts nothing")
             << QList<qint64>{111} << QStringList{"A1|2|1", "X|0|0", "B|2|1", "A3/A4|0|0"}
-            << QList<qint64>{102, 142};
+            << QList<qint64>{102, 142} << false;
         QTest::newRow("everything judged")
             << QList<qint64>{101, 102, 111, 141, 142} << QStringList{"A1|0|0", "X|0|0", "B|0|0", "A3/A4|0|0"}
-            << QList<qint64>();
+            << QList<qint64>() << true;
+        QTest::newRow("all but one judged")
+            << QList<qint64>{101, 102, 111, 141} << QStringList{"A1|0|0", "X|0|0", "B|1|0", "A3/A4|0|0"}
+            << QList<qint64>{142} << false;
         QTest::newRow("ids not on the page change nothing")
             << QList<qint64>{201, 999} << QStringList{"A1|2|1", "X|1|1", "B|2|1", "A3/A4|0|0"}
-            << QList<qint64>{102, 142};
+            << QList<qint64>{102, 142} << false;
     }
 
     void pageGradingCountsOnlyWhatWasNotJudged() {
@@ -202,6 +206,13 @@ class TestJudgement : public QObject {
         }
         QCOMPARE(shortRows, rows);
         QCOMPARE(QList<qint64>(outcome.wrongQuestionIds.begin(), outcome.wrongQuestionIds.end()), wrong);
+        QFETCH(bool, nothingLeft);
+        QCOMPARE(quorvex::practicemode::everyQuestionJudged(page(), ids(judged)), nothingLeft);
+    }
+
+    void anEmptyPageIsNotAllJudged() {
+        QVERIFY(!quorvex::practicemode::everyQuestionJudged({}, ids({101})));
+        QVERIFY(!quorvex::practicemode::everyQuestionJudged({{kSingleTitle, false, {}}}, ids({})));
     }
 
     void reciteMarksTheCorrectAnswers() {

@@ -255,6 +255,31 @@ class TestPracticeModes : public QObject {
                  (QStringList{"102||1", "111|1|"}));
     }
 
+    // Once every question of the page was judged, 提交试卷 says so and opens no empty score sheet.
+    void handInAfterEverythingWasJudged() {
+        Session session;
+        MainWindow& window = session.show();
+        session.chooseMode("judgeModeButton", QStringLiteral("即时判题"), QStringLiteral("qvJudge"));
+        window.openChapter(window.nodeAt(3));
+        QTRY_VERIFY_WITH_TIMEOUT(window.state().currentTreeId == QLatin1String("4") &&
+                                     window.state().pageReady == 1 && !window.isPageBusy() &&
+                                     session.bodyClasses() == QLatin1String("qvJudge"),
+                                 kTimeoutMs);
+        QVERIFY(session.clickOption(201, u'C'));
+        QTRY_COMPARE_WITH_TIMEOUT(session.text(QStringLiteral("pd201")),
+                                  QStringLiteral("回答错误　您的答案：C"), kTimeoutMs);
+        QAbstractButton* handIn = session.button("handInButton", QStringLiteral("提交试卷"));
+        QVERIFY(handIn != nullptr);
+        handIn->click();
+        QTRY_COMPARE_WITH_TIMEOUT(session.dialogs.texts(),
+                                  QStringList{quorvex::practicemode::kEverythingJudgedMessage}, kTimeoutMs);
+        QVERIFY(!window.pageGrader()->report().isOpen());
+        QCOMPARE(session.history(), QStringList{"4|exercise|1|0"});
+        QCOMPARE(session.rows(QStringLiteral("select id, ct from question where ct='1'")),
+                 QStringList{"201|1"});
+        QTRY_VERIFY_WITH_TIMEOUT(!window.isPageBusy(), kTimeoutMs);
+    }
+
     void recitesWithEveryAnswerShownAndNothingRecorded() {
         Session session;
         session.show();
