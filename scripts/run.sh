@@ -3,7 +3,9 @@
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 "$here/scripts/install-deps.sh"
-"$here/scripts/build.sh"
+# Only what the program needs: the program, the bank tool, the artwork, the page files with the help, and
+# the sample bank. The test command builds the rest.
+"$here/scripts/build.sh" quorvex quorvex-bank quorvex_artwork_files quorvex_program_files quorvex_sample_bank
 build="${QUORVEX_BUILD_DIR:-$here/build}"
 if [ "$(id -u)" -eq 0 ]; then
   export QTWEBENGINE_CHROMIUM_FLAGS="${QTWEBENGINE_CHROMIUM_FLAGS:-} --no-sandbox"
