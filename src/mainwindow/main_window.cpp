@@ -52,6 +52,7 @@
 #include "practicemode/practice_modes.h"
 #include "progress/chapter_progress.h"
 #include "progress/progress_column.h"
+#include "shortcuts/shortcut_keys.h"
 #include "store/store_error.h"
 #include "study/chapter_pages.h"
 #include "study/page_commands.h"  // page commands
@@ -157,12 +158,17 @@ MainWindow::MainWindow(const QString& programFolder, const QString& dataFolder, 
 
     // The practice modes: their switch beside the text-size buttons, their part of every chapter page.
     practiceModes_ = new practicemode::PracticeModes(connection_, *pageView_, dialogs_, state_, *this, *this);
-    chapterPages_->setPageBuiltHandler([this] { practiceModes_->pageBuilt(); });
+    chapterPages_->setPageBuiltHandler([this] {
+        applyKeptTextSize();
+        practiceModes_->pageBuilt();
+    });
     // A judged answer is in the answer log: the chapter's progress follows at once.
     connect(practiceModes_, &practicemode::PracticeModes::answerJudged, this, &MainWindow::refreshProgress);
     auto* row = static_cast<QBoxLayout*>(buttonRow_->layout());
     row->insertWidget(row->indexOf(pageButtons_.value(QStringLiteral("smallerTextButton"))) + 1,
                       practiceModes_->modeSwitch());
+    shortcuts::installShortcutKeys(*this);
+    restoreLayout();
 }
 
 practice::WrongBankManager* MainWindow::wrongBankManager() {
@@ -263,9 +269,11 @@ void MainWindow::buildLayout() {
     connect(titleBar_->closeButton(), &QAbstractButton::clicked, this, &MainWindow::confirmExit);
     connect(titleBar_, &TitleBar::doubleClicked, this, &MainWindow::toggleMaximized);
 
-    auto* splitter = new QSplitter(Qt::Horizontal, frame);
+    splitter_ = new QSplitter(Qt::Horizontal, frame);
+    QSplitter* splitter = splitter_;
     splitter->setObjectName(QStringLiteral("paneSplitter"));
-    splitter->setHandleWidth(1);
+    // Wide enough to be grabbed: the candidate widens the chapter pane by dragging it.
+    splitter->setHandleWidth(4);
     splitter->setChildrenCollapsible(false);
     splitter->addWidget(buildLeftPane());
     splitter->addWidget(buildRightPane());
@@ -702,7 +710,7 @@ void MainWindow::openFirstChapter() {
             if (QTreeWidgetItem* node = nodeAt(2)) {
                 tree_->setCurrentItem(node);
                 openChapterNow(node);
-                state_.textSizeStep = 2;
+                state_.textSizeStep = keptTextStep_.value_or(2);
                 emit firstChapterOpened();
             }
         }
@@ -874,6 +882,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         QCoreApplication::quit();
     }
     rememberPlace();
+    saveLayout();
     connection_.close();
     QMainWindow::closeEvent(event);
 }

@@ -21,6 +21,7 @@ class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 class QDialog;
+class QSplitter;
 class QToolButton;
 class QUrl;
 class QWidget;
@@ -345,6 +346,15 @@ class MainWindow : public QMainWindow, public PageHost {
     void placeChromeControls(bool maximized);
     void growText();
     void shrinkText();
+    // The text size the candidate chose, kept for every page and the next start (window.ini in Data/).
+    std::optional<int> keptTextStep_;
+    std::optional<int> keptTextPixels_;
+    void applyKeptTextSize();
+    QString layoutFile() const;
+    // The window's size, place, maximized state, pane width and text size from the last run.
+    void restoreLayout();
+    void saveLayout();
+    QSplitter* splitter_ = nullptr;
     int runModal(QDialog& dialog);
     bool shownBefore_ = false;
     bool otherWindowHadFocus_ = false;

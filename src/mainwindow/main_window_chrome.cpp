@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
+#include <QSplitter>
 #include <QUrl>
 #include <QWindow>
 
@@ -24,6 +25,7 @@
 #include "mainwindow/title_bar.h"
 #include "mainwindow/update_check.h"
 #include "study/page_view.h"
+#include "windowlayout/remembered_layout.h"
 
 namespace quorvex::mainwindow {
 
@@ -100,6 +102,8 @@ void MainWindow::growText() {
     state_.textSizeStep = step;
     if (step < 12) {
         pageView_->setBodyFontSize(step + 14);
+        keptTextStep_ = step;
+        keptTextPixels_ = step + 14;
     } else {
         dialogs_.showMessage(this, QStringLiteral("不能将字体设置过大！"));
     }
@@ -112,11 +116,65 @@ void MainWindow::shrinkText() {
     if (step > 0) {
         state_.textSizeStep = step;
         pageView_->setBodyFontSize(step + 12);
+        keptTextStep_ = step;
+        keptTextPixels_ = step + 12;
     } else {
         state_.textSizeStep = 0;
         dialogs_.showMessage(this, QStringLiteral("不能将字体设置过小！"));
     }
     state_.pageReady = 1;
+}
+
+void MainWindow::applyKeptTextSize() {
+    if (keptTextPixels_) {
+        pageView_->setBodyFontSize(*keptTextPixels_);
+    }
+}
+
+QString MainWindow::layoutFile() const {
+    return dataFolder_ + QStringLiteral("Data/window.ini");
+}
+
+void MainWindow::restoreLayout() {
+    const windowlayout::RememberedLayout kept = windowlayout::readRememberedLayout(layoutFile());
+    QList<QRect> screens;
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        screens.append(screen->availableGeometry());
+    }
+    if (kept.normalGeometry) {
+        if (const std::optional<QRect> placed =
+                windowlayout::placeOnScreens(*kept.normalGeometry, screens, minimumSize())) {
+            setGeometry(*placed);
+        }
+    }
+    if (kept.paneWidth) {
+        const int total = splitter_->sizes().value(0) + splitter_->sizes().value(1);
+        splitter_->setSizes({*kept.paneWidth, qMax(1, total - *kept.paneWidth)});
+    }
+    keptTextStep_ = kept.textSizeStep;
+    keptTextPixels_ = kept.textPixels;
+    if (kept.maximized) {
+        setWindowState(windowState() | Qt::WindowMaximized);
+        placeChromeControls(true);
+    }
+}
+
+void MainWindow::saveLayout() {
+    windowlayout::RememberedLayout kept;
+    // In full screen the window is maximized for the time being; the state before it is the one kept.
+    const bool fullScreen = titleBar_->isHidden();
+    kept.maximized = fullScreen ? state_.wasMaximizedBeforeFullScreen == 1 : isMaximized();
+    kept.normalGeometry = isMaximized() ? normalGeometry() : geometry();
+    if (!kept.normalGeometry->isValid()) {
+        kept.normalGeometry.reset();
+    }
+    if (leftPane_->isVisible()) {
+        kept.paneWidth = splitter_->sizes().value(0);
+    }
+    kept.textSizeStep = keptTextStep_;
+    kept.textPixels = keptTextPixels_;
+    // A folder that cannot be written only costs the layout.
+    windowlayout::writeRememberedLayout(layoutFile(), kept);
 }
 
 void MainWindow::confirmExit() {

@@ -123,7 +123,7 @@ bool MainWindow::openResumePoint(const resume::ResumePoint& place) {
     }
     tree_->expandAll();
     openChapterNow(node);
-    state_.textSizeStep = 2;
+    state_.textSizeStep = keptTextStep_.value_or(2);
     if (place.questionId > 0) {
         pageView_->runScript(resume::scrollToQuestionScript(place.questionId));
     }

@@ -280,7 +280,7 @@ class TestWindowChrome : public QObject {
         QCOMPARE(found.size(), 1);
         QAbstractButton* button = found.first();
         QCOMPARE(button->text(), QStringLiteral("导入题库"));
-        QCOMPARE(button->toolTip(), QStringLiteral("导入新题库…"));
+        QCOMPARE(button->toolTip(), QStringLiteral("导入新题库…（Ctrl+I）"));
         QVERIFY(button->isVisible());
         const QAbstractButton* restore = session.button("dataRestoreButton");
         QCOMPARE(button->parentWidget(), restore->parentWidget());

@@ -1,0 +1,241 @@
+// The main window as a candidate meets it every day, in the real window on a real bank: its size, place,
+// maximized state, pane width and text size come back at the next start and the text size holds from
+// chapter to chapter; every button of the toolbar and the button row has a key, shown in its tool tip,
+// and no key works while a dialog is open.
+
+#include <QAbstractButton>
+#include <QDialog>
+#include <QFile>
+#include <QSignalSpy>
+#include <QSplitter>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <memory>
+
+#include "mainwindow/main_window.h"
+#include "mainwindow/main_window_texts.h"
+#include "practice/page_grader.h"
+#include "practice/result_report.h"
+#include "scripted_dialogs.h"
+#include "shortcuts/action_shortcuts.h"
+#include "study/page_view.h"
+#include "test_program_folder.h"
+
+using quorvex::UserDialogs;
+using quorvex::mainwindow::MainWindow;
+using namespace quorvex::testing;
+
+namespace {
+
+constexpr int kTimeoutMs = 20000;
+
+struct Session {
+    Session() : folder(smallBankJson()) {}
+
+    MainWindow& start() {
+        window = std::make_unique<MainWindow>(folder.path(), dialogs);
+        QSignalSpy opened(window.get(), &MainWindow::firstChapterOpened);
+        window->show();
+        window->activateWindow();
+        if (!QTest::qWaitForWindowExposed(window.get())) {
+            qWarning("main window not exposed");
+        }
+        if (!QTest::qWaitFor([&] { return opened.count() == 1 && idle(); }, kTimeoutMs)) {
+            qWarning("no start page");
+        }
+        return *window;
+    }
+    bool idle() const {
+        return window->state().pageReady == 1 && !window->isBuildingPage() && !window->isPageBusy();
+    }
+    void quit() {
+        dialogs.answers.enqueue(UserDialogs::Answer::Ok);
+        QVERIFY(window->close());
+        window.reset();
+    }
+    QAbstractButton* button(const char* objectName) {
+        return window->findChild<QAbstractButton*>(QString::fromLatin1(objectName));
+    }
+    // Clicks a button after checking it says what it should.
+    void click(const char* objectName, const QString& text) {
+        QAbstractButton* found = button(objectName);
+        QVERIFY(found != nullptr);
+        QCOMPARE(found->text(), text);
+        found->click();
+        QTRY_VERIFY_WITH_TIMEOUT(idle(), kTimeoutMs);
+    }
+    QString bodyFontSize() {
+        return window->pageView()->runScript(QStringLiteral("document.body.style.fontSize")).toString();
+    }
+    int paneWidth() {
+        return window->findChild<QSplitter*>(QStringLiteral("paneSplitter"))->sizes().value(0);
+    }
+    void press(const QKeySequence& keys) {
+        QTest::keySequence(window.get(), keys);
+        QTRY_VERIFY_WITH_TIMEOUT(idle(), kTimeoutMs);
+    }
+    QString layoutFile() const { return folder.path() + QStringLiteral("Data/window.ini"); }
+
+    TestProgramFolder folder;
+    ScriptedDialogs dialogs;
+    std::unique_ptr<MainWindow> window;
+};
+
+}  // namespace
+
+class TestWindowComfort : public QObject {
+    Q_OBJECT
+
+  public:
+    static void initMain() {
+        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+        // A screen of a common size, larger than the window: Qt's offscreen screen is smaller than the
+        // window's least size, so a kept place would always be moved.
+        static QTemporaryDir dir;
+        const QString config = dir.filePath(QStringLiteral("screens.json"));
+        QFile file(config);
+        if (file.open(QIODevice::WriteOnly)) {
+            file.write(R"({"screens": [{"name": "screen", "x": 0, "y": 0, "width": 1920, "height": 1080,
+                           "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+        }
+        qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + config).toLocal8Bit());
+    }
+
+  private Q_SLOTS:
+    void initTestCase() { QApplication::setApplicationName(quorvex::mainwindow::kApplicationTitle); }
+
+    void keepsTheWindowAndTheTextSize() {
+        Session session;
+        MainWindow& first = session.start();
+        QCOMPARE(first.size(), QSize(1024, 720));
+        first.setGeometry(QRect(60, 40, 1100, 760));
+        first.findChild<QSplitter*>(QStringLiteral("paneSplitter"))->setSizes({320, 776});
+        session.click("largerTextButton", QStringLiteral("放大"));
+        session.click("largerTextButton", QStringLiteral("放大"));
+        QCOMPARE(session.bodyFontSize(), QStringLiteral("18px"));
+
+        // Another chapter keeps the size.
+        first.openChapter(first.nodeAt(3));
+        QTRY_VERIFY_WITH_TIMEOUT(first.pageNode() == first.nodeAt(3) && session.idle(), kTimeoutMs);
+        QCOMPARE(session.bodyFontSize(), QStringLiteral("18px"));
+        session.quit();
+
+        MainWindow& second = session.start();
+        QCOMPARE(second.geometry(), QRect(60, 40, 1100, 760));
+        QCOMPARE(session.paneWidth(), 320);
+        QCOMPARE(session.bodyFontSize(), QStringLiteral("18px"));
+        // The steps go on from where they were: one smaller is step 3 of the smaller button.
+        session.click("smallerTextButton", QStringLiteral("缩小"));
+        QCOMPARE(session.bodyFontSize(), QStringLiteral("15px"));
+        session.quit();
+        MainWindow& third = session.start();
+        QCOMPARE(session.bodyFontSize(), QStringLiteral("15px"));
+        QCOMPARE(third.state().textSizeStep, std::optional<int>(3));
+    }
+
+    void keepsTheMaximizedWindow() {
+        Session session;
+        MainWindow& first = session.start();
+        first.setGeometry(QRect(80, 60, 1000, 700));
+        session.click("maximizeButton", QStringLiteral("最大化"));
+        QTRY_VERIFY_WITH_TIMEOUT(first.isMaximized(), kTimeoutMs);
+        session.quit();
+
+        MainWindow& second = session.start();
+        QTRY_VERIFY_WITH_TIMEOUT(second.isMaximized(), kTimeoutMs);
+        QVERIFY(!session.button("maximizeButton")->isVisible());
+        QVERIFY(session.button("windowRestoreButton")->isVisible());
+        second.toggleMaximized();
+        QTRY_VERIFY_WITH_TIMEOUT(!second.isMaximized(), kTimeoutMs);
+        QTRY_COMPARE_WITH_TIMEOUT(second.geometry(), QRect(80, 60, 1000, 700), kTimeoutMs);
+    }
+
+    void startsWithDefaultsOnADamagedFile() {
+        Session session;
+        QFile file(session.layoutFile());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(
+            "[window]\ngeometry=\"-90000,5,x,7\"\nmaximized=1000\npaneWidth=-3\n[page]\n"
+            "textSizeStep=1000\ntextPixels=1000\n\x00\xff");
+        file.close();
+        MainWindow& window = session.start();
+        QCOMPARE(window.size(), QSize(1024, 720));
+        QVERIFY(!window.isMaximized());
+        QCOMPARE(session.bodyFontSize(), QString());
+        QCOMPARE(window.state().textSizeStep, std::optional<int>(2));
+        QCOMPARE(session.dialogs.texts(), QStringList());
+    }
+
+    void everyButtonHasAKey() {
+        Session session;
+        MainWindow& window = session.start();
+        for (const quorvex::shortcuts::ActionShortcut& entry : quorvex::shortcuts::actionShortcuts()) {
+            for (const QString& name : entry.buttonNames) {
+                QAbstractButton* found = window.findChild<QAbstractButton*>(name);
+                QVERIFY2(found != nullptr, qPrintable(name));
+                QVERIFY2(found->toolTip().endsWith(QStringLiteral("（") +
+                                                   quorvex::shortcuts::shortcutText(entry.keys) +
+                                                   QStringLiteral("）")),
+                         qPrintable(name + QStringLiteral(": ") + found->toolTip()));
+            }
+        }
+        QCOMPARE(session.button("backupButton")->toolTip(), QStringLiteral("数据备份（Ctrl+B）"));
+        const QStringList toolbar{"exerciseButton", "favouritesButton",     "computerExamButton",
+                                  "examRoomButton", "wrongQuestionsButton", "statisticsButton",
+                                  "backupButton",   "dataRestoreButton",    "importBankButton",
+                                  "updateButton",   "serviceButton",        "purchaseButton",
+                                  "helpButton"};
+        for (const QString& name : toolbar) {
+            QVERIFY2(session.button(qPrintable(name))->toolTip().contains(QStringLiteral("（")),
+                     qPrintable(name));
+        }
+    }
+
+    void keysDoWhatTheirButtonsDo() {
+        Session session;
+        MainWindow& window = session.start();
+        // Ctrl+D shows every answer, then hides them.
+        session.press(QKeySequence(Qt::CTRL | Qt::Key_D));
+        QVERIFY(!session.button("showAnswersButton")->isVisible());
+        QVERIFY(session.button("hideAnswersButton")->isVisible());
+        session.press(QKeySequence(Qt::CTRL | Qt::Key_D));
+        QVERIFY(session.button("showAnswersButton")->isVisible());
+        // F11 enters full screen and leaves it.
+        session.press(QKeySequence(Qt::Key_F11));
+        QVERIFY(!session.button("backupButton")->isVisible());
+        session.press(QKeySequence(Qt::Key_F11));
+        QVERIFY(session.button("backupButton")->isVisible());
+        // Ctrl+2: the favourites, of which there are none.
+        session.press(QKeySequence(Qt::CTRL | Qt::Key_2));
+        QTRY_COMPARE_WITH_TIMEOUT(session.dialogs.texts(), QStringList{QStringLiteral("您没有收藏试题！")},
+                                  kTimeoutMs);
+        // Ctrl++ as Ctrl+= makes the text larger.
+        session.press(QKeySequence(Qt::CTRL | Qt::Key_Plus));
+        QCOMPARE(session.bodyFontSize(), QStringLiteral("17px"));
+
+        // With a dialog open over the window, no key does anything.
+        QDialog dialog(&window);
+        dialog.setModal(true);
+        dialog.show();
+        dialog.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        QTest::keySequence(&window, QKeySequence(Qt::CTRL | Qt::Key_D));
+        QTest::keySequence(&window, QKeySequence(Qt::Key_F11));
+        QTest::qWait(200);
+        QVERIFY(session.button("showAnswersButton")->isVisible());
+        QVERIFY(session.button("backupButton")->isVisible());
+        dialog.close();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+
+        // Ctrl+Enter, with the page holding the focus, grades the page.
+        window.pageView()->setFocus();
+        QWidget* focused = QApplication::focusWidget();
+        QVERIFY(focused != nullptr);
+        QTest::keySequence(focused, QKeySequence(Qt::CTRL | Qt::Key_Return));
+        QTRY_VERIFY_WITH_TIMEOUT(window.pageGrader()->report().isOpen(), kTimeoutMs);
+    }
+};
+
+QTEST_MAIN(TestWindowComfort)
+#include "test_window_comfort.moc"
