@@ -106,9 +106,7 @@ class IndexBuilder {
     };
     struct QuestionRow {
         qint64 id = 0;
-        QString stem;     // folded
-        QString options;  // folded, each after a '\n'
-        QString explain;  // folded
+        QString text;  // stem, explanation and options folded, each after the first after a '\n'
         int typeCode = 0;
     };
 
@@ -185,9 +183,10 @@ class IndexBuilder {
                      question.id = sqlite3_column_int64(stmt, 0);
                      question.typeCode = row.typeCode;
                      if (showsStem(row.typeCode)) {
-                         appendBankText(columnText(stmt, 2), question.stem);
+                         appendBankText(columnText(stmt, 2), question.text);
                      }
-                     appendBankText(columnText(stmt, 3), question.explain);
+                     question.text.append(u'\n');
+                     appendBankText(columnText(stmt, 3), question.text);
                      questionAt_.insert(question.id, static_cast<int>(questions_.size()));
                      questionsOfGroup_[*groupId].append(static_cast<int>(questions_.size()));
                      questions_.push_back(std::move(question));
@@ -204,8 +203,8 @@ class IndexBuilder {
                      }
                      QuestionRow& question = questions_[static_cast<size_t>(*at)];
                      if (showsOptions(question.typeCode)) {
-                         question.options.append(u'\n');
-                         appendBankText(columnText(stmt, 1), question.options);
+                         question.text.append(u'\n');
+                         appendBankText(columnText(stmt, 1), question.text);
                      }
                  });
     }
@@ -229,8 +228,7 @@ class IndexBuilder {
                     const QuestionRow& question = questions_[static_cast<size_t>(member)];
                     index_.questionIds_.append(question.id);
                     index_.questionGroups_.append(static_cast<int>(index_.groups_.size() - 1));
-                    addText(index_.questionTexts_,
-                            question.stem + question.options + QChar(u'\n') + question.explain);
+                    addText(index_.questionTexts_, question.text);
                 }
             }
         }

@@ -74,6 +74,10 @@ class BankSearchIndex {
     SearchResult search(const SearchQuery& query, int questionCap = kShownQuestionCap) const;
 
     int questionCount() const { return static_cast<int>(questionIds_.size()); }
+    // The size of the copy, in UTF-16 characters.
+    qsizetype foldedCharacters() const {
+        return chapterTexts_.all.size() + groupTexts_.all.size() + questionTexts_.all.size();
+    }
 
   private:
     struct Chapter {

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstring>
 #include <iterator>
+#include <utility>
 
 namespace quorvex::search {
 
@@ -164,20 +165,40 @@ constexpr NamedReference kOtherReferences[] = {
     {"rcub", 125},    {"centerdot", 183}, {"ohm", 937},      {"angst", 197},    {"half", 189},
 };
 
+// A sorted list of names, looked up without making a string of the name read.
+class ReferenceNames {
+  public:
+    void add(const char* name, char32_t codePoint) { names_.emplace_back(QLatin1String(name), codePoint); }
+    void sort() { std::sort(names_.begin(), names_.end()); }
+
+    // The code point of `name`; 0 when the list lacks it.
+    char32_t find(QStringView name) const {
+        const auto at =
+            std::lower_bound(names_.begin(), names_.end(), name,
+                             [](const auto& entry, QStringView n) { return QStringView(entry.first) < n; });
+        return at != names_.end() && QStringView(at->first) == name ? at->second : 0;
+    }
+
+  private:
+    std::vector<std::pair<QString, char32_t>> names_;
+};
+
 struct ReferenceTables {
-    QHash<QString, char32_t> withSemicolon;  // every known name
-    QHash<QString, char32_t> legacy;         // names read without ";"
-    int longestLegacy = 0;
+    ReferenceNames withSemicolon;  // every known name
+    ReferenceNames legacy;         // names read without ";"
+    qsizetype longestLegacy = 0;
 
     ReferenceTables() {
         for (const NamedReference& r : kLegacyReferences) {
-            withSemicolon.insert(QLatin1String(r.name), r.codePoint);
-            legacy.insert(QLatin1String(r.name), r.codePoint);
-            longestLegacy = std::max(longestLegacy, static_cast<int>(std::strlen(r.name)));
+            withSemicolon.add(r.name, r.codePoint);
+            legacy.add(r.name, r.codePoint);
+            longestLegacy = std::max(longestLegacy, static_cast<qsizetype>(std::strlen(r.name)));
         }
         for (const NamedReference& r : kOtherReferences) {
-            withSemicolon.insert(QLatin1String(r.name), r.codePoint);
+            withSemicolon.add(r.name, r.codePoint);
         }
+        withSemicolon.sort();
+        legacy.sort();
     }
 };
 
@@ -269,17 +290,16 @@ Reference readReference(QStringView text, qsizetype at) {
         return {};
     }
     const ReferenceTables& tables = referenceTables();
-    const QString name = text.mid(at + 1, end - at - 1).toString();
+    const QStringView name = text.mid(at + 1, end - at - 1);
     if (end < text.size() && text.at(end) == u';') {
-        const auto found = tables.withSemicolon.constFind(name);
+        const char32_t found = tables.withSemicolon.find(name);
         // A name the tables do not know may still be one the page knows: it is kept whole, never split.
-        return {end + 1 - at, found == tables.withSemicolon.constEnd() ? kUnknownSign : *found};
+        return {end + 1 - at, found == 0 ? kUnknownSign : found};
     }
     // Without ";" the page reads the longest legacy name the text starts with ("&copyx" is "©x").
-    for (qsizetype length = std::min<qsizetype>(name.size(), tables.longestLegacy); length > 0; --length) {
-        const auto found = tables.legacy.constFind(name.left(length));
-        if (found != tables.legacy.constEnd()) {
-            return {length + 1, *found};
+    for (qsizetype length = std::min(name.size(), tables.longestLegacy); length > 0; --length) {
+        if (const char32_t found = tables.legacy.find(name.left(length))) {
+            return {length + 1, found};
         }
     }
     return {};
@@ -289,27 +309,30 @@ Reference readReference(QStringView text, qsizetype at) {
 // The visible text of page HTML
 
 // Tags that leave the text flowing on; any other tag breaks it (a line, a cell, a picture).
-bool isInlineElement(const QString& name) {
+bool nameIs(QStringView name, const char* expected) {
+    return name.compare(QLatin1String(expected), Qt::CaseInsensitive) == 0;
+}
+
+bool isInlineElement(QStringView name) {
     static const char* const kInline[] = {"a",    "abbr",   "b",      "big",  "code", "del", "em",   "font",
                                           "i",    "ins",    "kbd",    "mark", "q",    "s",   "samp", "small",
                                           "span", "strike", "strong", "sub",  "sup",  "tt",  "u",    "var"};
     return std::any_of(std::begin(kInline), std::end(kInline),
-                       [&name](const char* n) { return name == QLatin1String(n); });
+                       [name](const char* n) { return nameIs(name, n); });
 }
 
 // Elements whose content is not page text (or not text a highlight may go into).
-bool isHiddenContentElement(const QString& name) {
-    return name == QLatin1String("script") || name == QLatin1String("style") ||
-           name == QLatin1String("textarea") || name == QLatin1String("title") ||
-           name == QLatin1String("xmp") || name == QLatin1String("iframe") ||
-           name == QLatin1String("noembed") || name == QLatin1String("noframes") ||
-           name == QLatin1String("noscript");
+bool isHiddenContentElement(QStringView name) {
+    static const char* const kHidden[] = {"script", "style",   "textarea", "title",   "xmp",
+                                          "iframe", "noembed", "noframes", "noscript"};
+    return std::any_of(std::begin(kHidden), std::end(kHidden),
+                       [name](const char* n) { return nameIs(name, n); });
 }
 
 // Elements that show text but cannot hold a span (a drop-down's entries).
-bool isNoMarkupElement(const QString& name) {
-    return name == QLatin1String("select") || name == QLatin1String("option") ||
-           name == QLatin1String("optgroup") || name == QLatin1String("datalist");
+bool isNoMarkupElement(QStringView name) {
+    return nameIs(name, "select") || nameIs(name, "option") || nameIs(name, "optgroup") ||
+           nameIs(name, "datalist");
 }
 
 bool isTagSpace(QChar c) {
@@ -317,19 +340,9 @@ bool isTagSpace(QChar c) {
     return u == u' ' || u == u'\t' || u == u'\n' || u == u'\r' || u == u'\f';
 }
 
-QString asciiLower(QStringView text) {
-    QString lower = text.toString();
-    for (QChar& c : lower) {
-        if (c.unicode() >= u'A' && c.unicode() <= u'Z') {
-            c = QChar(c.unicode() + (u'a' - u'A'));
-        }
-    }
-    return lower;
-}
-
 struct Tag {
     qsizetype end = 0;  // just after the tag
-    QString name;       // lower case; empty for comments and declarations
+    QStringView name;   // as written; empty for comments and declarations
     bool closing = false;
     bool searchHit = false;  // a span wearing the highlight's class
 };
@@ -357,7 +370,7 @@ Tag readTag(QStringView html, qsizetype at) {
     while (i < html.size() && !isTagSpace(html.at(i)) && html.at(i) != u'/' && html.at(i) != u'>') {
         ++i;
     }
-    tag.name = asciiLower(html.mid(nameStart, i - nameStart));
+    tag.name = html.mid(nameStart, i - nameStart);
     for (;;) {
         while (i < html.size() && (isTagSpace(html.at(i)) || html.at(i) == u'/')) {
             ++i;
@@ -376,7 +389,7 @@ Tag readTag(QStringView html, qsizetype at) {
                html.at(i) != u'=') {
             ++i;
         }
-        const QString attribute = asciiLower(html.mid(attributeStart, i - attributeStart));
+        const QStringView attribute = html.mid(attributeStart, i - attributeStart);
         qsizetype after = i;
         while (after < html.size() && isTagSpace(html.at(after))) {
             ++after;
@@ -401,7 +414,7 @@ Tag readTag(QStringView html, qsizetype at) {
             }
             valueEnd = i;
         }
-        if (tag.name == QLatin1String("span") && attribute == QLatin1String("class")) {
+        if (nameIs(tag.name, "span") && nameIs(attribute, "class")) {
             const QStringView value = html.mid(valueStart, valueEnd - valueStart);
             for (const QStringView word : value.split(u' ', Qt::SkipEmptyParts)) {
                 tag.searchHit = tag.searchHit || word.trimmed() == u"SearchHit";
@@ -460,7 +473,7 @@ class VisibleTextWalker {
         if (tag.name.isEmpty()) {
             return tag.end;
         }
-        if (tag.name == QLatin1String("span")) {
+        if (nameIs(tag.name, "span")) {
             if (tag.closing) {
                 if (!openSpans_.empty()) {
                     hitDepth_ -= openSpans_.back() ? 1 : 0;
@@ -479,7 +492,7 @@ class VisibleTextWalker {
         }
         if (!tag.closing && isHiddenContentElement(tag.name)) {
             // Its content runs to its own end tag, which is read as markup next.
-            const QString endTag = QStringLiteral("</") + tag.name;
+            const QString endTag = QStringLiteral("</") + tag.name.toString();
             const qsizetype close = html_.indexOf(endTag, tag.end, Qt::CaseInsensitive);
             return close < 0 ? html_.size() : close;
         }

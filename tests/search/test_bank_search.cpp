@@ -65,7 +65,7 @@ QByteArray fixtureJson() {
             { "id": 306, "itemnum": "2", "content": "抑制血小板聚集的是", "answer": "B", "explain": "抑制环氧化酶。" }
           ] },
           { "id": 34, "qtype": 3, "questions": [
-            { "id": 307, "content": "<span style=\"color:red\">急性</span>心肌梗死最早升高的标志物是",
+            { "id": 307, "content": "<span style='color:red'>急性</span>心肌梗死最早升高的标志物是",
               "options": ["肌红蛋白", "肌钙蛋白"], "answer": "A", "explain": "A&amp;B型 肌红蛋白最早。" }
           ] }
         ] }
