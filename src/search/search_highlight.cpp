@@ -37,21 +37,6 @@ std::vector<Range> matchedRanges(const QString& folded, const QStringList& terms
     return merged;
 }
 
-// A range grown to whole source characters: a match of "i" in "Ⅱ" (folded "ii") takes the whole "Ⅱ".
-Range wholeCharacters(const MappedFold& fold, Range range) {
-    const auto& sources = fold.sources;
-    while (range.first > 0 && sources[static_cast<size_t>(range.first - 1)].begin ==
-                                  sources[static_cast<size_t>(range.first)].begin) {
-        --range.first;
-    }
-    while (range.second < static_cast<qsizetype>(sources.size()) &&
-           sources[static_cast<size_t>(range.second)].begin ==
-               sources[static_cast<size_t>(range.second - 1)].begin) {
-        ++range.second;
-    }
-    return range;
-}
-
 // The source pieces [begin, end) to wrap for one folded range: one per text run, without the folded
 // spaces at either end of a piece.
 void addSourcePieces(const MappedFold& fold, Range range, std::vector<Range>& pieces) {
@@ -86,32 +71,29 @@ QString highlightSearchTerms(const QString& pageHtml, const QStringList& terms) 
     const MappedFold fold = foldPageHtmlMapped(pageHtml);
     std::vector<Range> pieces;
     for (const Range& range : matchedRanges(fold.text, terms)) {
-        addSourcePieces(fold, wholeCharacters(fold, range), pieces);
+        addSourcePieces(fold, range, pieces);
     }
     if (pieces.empty()) {
         return pageHtml;
     }
-    // Grown ranges may meet inside one source character; pieces of one run then join.
-    std::sort(pieces.begin(), pieces.end());
     const QString open = QStringLiteral("<span class=\"") + kSearchHitClass + QStringLiteral("\">");
     const QString close = QStringLiteral("</span>");
     QString out;
     out.reserve(pageHtml.size() + static_cast<qsizetype>(pieces.size()) * (open.size() + close.size()));
+    // The pieces come in the text's order. Each folded character stands for its whole source character,
+    // so two matches inside one character that folds to several ("㎉" is "kcal") give overlapping pieces:
+    // what one piece wrapped the next does not wrap again.
     qsizetype copied = 0;
-    for (size_t p = 0; p < pieces.size(); ++p) {
-        qsizetype begin = std::max(pieces[p].first, copied);
-        qsizetype end = pieces[p].second;
-        while (p + 1 < pieces.size() && pieces[p + 1].first < end) {
-            end = std::max(end, pieces[++p].second);
-        }
-        if (begin >= end) {
+    for (const Range& piece : pieces) {
+        const qsizetype begin = std::max(piece.first, copied);
+        if (begin >= piece.second) {
             continue;
         }
         out += QStringView(pageHtml).mid(copied, begin - copied);
         out += open;
-        out += QStringView(pageHtml).mid(begin, end - begin);
+        out += QStringView(pageHtml).mid(begin, piece.second - begin);
         out += close;
-        copied = end;
+        copied = piece.second;
     }
     out += QStringView(pageHtml).mid(copied);
     return out;

@@ -13,10 +13,11 @@ inline const QString kSearchHitClass = QStringLiteral("SearchHit");
 // characters. Matching follows foldPageHtml, so "ｂ12" marks "B12" and "&" marks a whole "&amp;".
 //
 // Only text is wrapped, never a tag, an attribute or part of a character reference. A match that runs
-// over tags ("高<b>血压</b>") is wrapped piece by piece, one span in each text run it covers; pieces of
-// white space alone are left out, so no span lands where only cells or rows may stand. Text that takes no
-// markup (inside a drop-down) or already lies in a SearchHit span is not wrapped again, so highlighting
-// twice changes nothing. Matches of several terms that overlap or touch are wrapped together.
+// over tags ("高<b>血压</b>") is wrapped piece by piece, one span in each text run it covers, spaces at a
+// piece's ends left outside (white space between a table's cells is never part of a piece: the tags
+// around it already count as a space). Text that takes no markup (inside a drop-down) or already lies in
+// a SearchHit span is not wrapped again, so highlighting twice changes nothing. Matches of several terms
+// that overlap or touch are wrapped together.
 QString highlightSearchTerms(const QString& pageHtml, const QStringList& terms);
 
 }  // namespace quorvex::search

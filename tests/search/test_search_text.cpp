@@ -210,9 +210,16 @@ class TestSearchText : public QObject {
             << QStringLiteral("甲 <b> 乙</b>") << QStringLiteral("\"甲 乙\"")
             << hit(QStringLiteral("甲")) + QStringLiteral(" <b> ") + hit(QStringLiteral("乙")) +
                    QStringLiteral("</b>");
+        QTest::newRow("a space opening a piece stays out")
+            << QStringLiteral("甲<b> 乙</b>") << QStringLiteral("\"甲 乙\"")
+            << hit(QStringLiteral("甲")) + QStringLiteral("<b> ") + hit(QStringLiteral("乙")) +
+                   QStringLiteral("</b>");
         QTest::newRow("part of a compatibility character takes it whole")
             << QStringLiteral("Ⅱ型") << QStringLiteral("i")
             << hit(QStringLiteral("Ⅱ")) + QStringLiteral("型");
+        QTest::newRow("two matches inside one character, one span")
+            << QStringLiteral("5㎉") << QStringLiteral("k l")
+            << QStringLiteral("5") + hit(QStringLiteral("㎉"));
         QTest::newRow("overlapping terms together")
             << QStringLiteral("高血压病") << QStringLiteral("高血 血压")
             << hit(QStringLiteral("高血压")) + QStringLiteral("病");
