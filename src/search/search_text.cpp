@@ -2,7 +2,6 @@
 
 #include <QHash>
 #include <algorithm>
-#include <array>
 #include <cstring>
 #include <iterator>
 #include <utility>
