@@ -498,6 +498,15 @@ QWidget* MainWindow::buildStatusBar() {
     bar->addWidget(statusPanels_[0]);
     bar->addWidget(statusPanels_[1], 1);
     bar->addWidget(statusPanels_[2]);
+    // The line says what time it is now: from the first tree build on it keeps time.
+    auto* clock = new QTimer(bar);
+    clock->setObjectName(QStringLiteral("statusClock"));
+    connect(clock, &QTimer::timeout, this, [this] {
+        if (statusPanels_[2]->text() != kBuildTimePrefix) {
+            statusPanels_[2]->setText(buildTimeText(QDateTime::currentDateTime()));
+        }
+    });
+    clock->start(1000);
     return bar;
 }
 

@@ -166,6 +166,20 @@ class TestWindowComfort : public QObject {
         QCOMPARE(session.dialogs.texts(), QStringList());
     }
 
+    // The status bar's "现在的日期和时间是" keeps time.
+    void statusLineKeepsTime() {
+        Session session;
+        MainWindow& window = session.start();
+        const auto shownTime = [&window] {
+            return QDateTime::fromString(window.statusPanelText(2).section(u' ', 1),
+                                         QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+        };
+        const QDateTime first = shownTime();
+        QVERIFY(first.isValid());
+        QTRY_VERIFY_WITH_TIMEOUT(shownTime() >= first.addSecs(2), 5000);
+        QVERIFY(qAbs(shownTime().secsTo(QDateTime::currentDateTime())) <= 2);
+    }
+
     void everyButtonHasAKey() {
         Session session;
         MainWindow& window = session.start();
