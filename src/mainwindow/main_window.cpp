@@ -163,6 +163,7 @@ MainWindow::MainWindow(const QString& programFolder, const QString& dataFolder, 
     auto* row = static_cast<QBoxLayout*>(buttonRow_->layout());
     row->insertWidget(row->indexOf(pageButtons_.value(QStringLiteral("smallerTextButton"))) + 1,
                       practiceModes_->modeSwitch());
+    wireDailyReview();
 }
 
 practice::WrongBankManager* MainWindow::wrongBankManager() {
@@ -299,6 +300,8 @@ QWidget* MainWindow::buildToolBar() {
         {"examRoomButton", "mnkc-1.jpg", "mnkc-2.jpg", "mnkc-3.jpg", "模拟考场", &MainWindow::enterExamRoom},
         {"wrongQuestionsButton", "cttk-1.jpg", "cttk-2.jpg", "cttk-3.jpg", "错题题库",
          &MainWindow::openWrongQuestionBank},
+        {"dailyReviewButton", "mrfx-1.jpg", "mrfx-2.jpg", "mrfx-3.jpg", "每日复习",
+         &MainWindow::openDailyReview},
         {"statisticsButton", "xxtj-1.jpg", "xxtj-2.jpg", "xxtj-3.jpg", "学习统计",
          &MainWindow::openStatistics},
         {"backupButton", "sjbf-1.jpg", "sjbf-2.jpg", "sjbf-3.jpg", "数据备份", &MainWindow::openBackup},
@@ -640,6 +643,7 @@ void MainWindow::buildTree() {
         statusPanels_[2]->setText(buildTimeText(QDateTime::currentDateTime()));
 
         tree_->clear();
+        dailyReview_->addTreeNode(*tree_);  // above the chapters, outside their node indexes
         nodes_.clear();
         pageNode_ = -1;
         ++treeBuild_;
@@ -670,6 +674,7 @@ void MainWindow::refreshProgress() {
     }
     connection_.close();
     progressColumn_->show(figures, nodes_, state_.nodeTreeIds);
+    dailyReview_->refreshCount();
 }
 
 void MainWindow::addNode(const TreeRow& row) {
@@ -714,6 +719,10 @@ void MainWindow::openChapter(QTreeWidgetItem* node) {
     if (node == nullptr) {
         return;
     }
+    if (dailyReview_->isTreeNode(node)) {
+        openDailyReview();
+        return;
+    }
     const int index = nodeIndex(node);
     const quint64 tree = treeBuild_;
     const bool ranNow = submit(
@@ -756,6 +765,9 @@ bool MainWindow::isBuildingPage() const {
 }
 
 void MainWindow::reopenChapterOnScreen() {
+    if (reopenChosenPage()) {
+        return;
+    }
     // The chapter on screen, whatever the tree has highlighted since.
     QTreeWidgetItem* node = pageNode();
     openChapter(node != nullptr ? node : tree_->currentItem());
