@@ -52,6 +52,7 @@
 #include "practicemode/practice_modes.h"
 #include "progress/chapter_progress.h"
 #include "progress/progress_column.h"
+#include "review/daily_review_entry.h"
 #include "store/store_error.h"
 #include "study/chapter_pages.h"
 #include "study/page_commands.h"  // page commands
@@ -345,7 +346,10 @@ QWidget* MainWindow::buildToolBar() {
     bannerLayout->setContentsMargins(0, 4, 12, 4);
     auto* logo = new QLabel(banner);
     logo->setObjectName(QStringLiteral("bannerLogo"));
-    logo->setFixedSize(206, 56);
+    // At the window's default width the buttons leave the logo a little less than its width: it gives way.
+    logo->setFixedHeight(56);
+    logo->setMinimumWidth(150);
+    logo->setMaximumWidth(206);
     const QImage logoPicture = PictureCache::instance().picture(pictureFolder() + QStringLiteral("logo.png"));
     if (logoPicture.isNull()) {
         logo->setText(

@@ -125,7 +125,7 @@ bool PageGrader::grade() {
             pageView_.setColor(outcome.redStemIds, QStringLiteral("red"));
         }
         progress.reached(Colour);
-        appendScoreRows(connection, outcome.rows);
+        appendScoreRows(connection, state_.chosenPage ? sumScoreRowsByTitle(outcome.rows) : outcome.rows);
         progress.reached(WriteScores);
         complete = outcome.complete;
         if (complete && state_.chosenPage) {

@@ -12,6 +12,7 @@
 #include "common/user_dialogs.h"
 #include "review/daily_review.h"
 #include "review/review_settings_dialog.h"
+#include "stats/answer_log.h"
 #include "store/connection.h"
 
 namespace quorvex::review {
@@ -122,6 +123,9 @@ void DailyReviewEntry::showCount() {
 
 QStringList DailyReviewEntry::afterGrading() {
     QStringList notes;
+    if (!state_.chosenPage || state_.chosenPage->source != stats::kReviewSource) {
+        return notes;  // a chapter page: nothing to read
+    }
     try {
         notes = releaseMasteredAfterGrading(connection_, state_, readReviewOptions(connection_));
     } catch (const std::exception& error) {

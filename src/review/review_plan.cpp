@@ -76,12 +76,20 @@ ReviewPlan planReview(const QVector<QuestionMemory>& states, const QVector<BankQ
     std::stable_sort(entries.begin(), entries.end(),
                      [](const PlanEntry& a, const PlanEntry& b) { return a.due < b.due; });
 
+    bool lastIsPlain = false;
     for (PlanEntry& entry : entries) {
         if (plan.planned >= limit) {
             break;
         }
         plan.planned += static_cast<int>(entry.group.questionIds.size());
+        const bool plain = !bank.at(entry.first).wholeGroup;
+        // Questions of one plain group next to each other share its heading on the page.
+        if (plain && lastIsPlain && plan.groups.constLast().groupId == entry.group.groupId) {
+            plan.groups.last().questionIds += entry.group.questionIds;
+            continue;
+        }
         plan.groups.append(std::move(entry.group));
+        lastIsPlain = plain;
     }
     return plan;
 }

@@ -22,7 +22,8 @@ struct BankQuestion {
 // A question of a plain group stands alone; a case or matching group comes whole (every question of it)
 // when any of its questions is due, placed by its most overdue one. The daily limit counts the questions
 // on the page: a group is added while fewer than `limit` questions are planned, and never cut, so the
-// page may end past the limit only by the group that started before it. Ties keep the bank's order.
+// page may end past the limit only by the group that started before it. Ties keep the bank's order; questions
+// of one plain group that come next to each other go under one heading.
 struct ReviewPlan {
     QVector<ChosenGroup> groups;
     int dueToday = 0;  // questions of the bank due today or earlier, planned or not

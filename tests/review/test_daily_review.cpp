@@ -5,6 +5,7 @@
 #include <QtTest>
 
 #include "practice/grading_history.h"
+#include "practice/score_rows.h"
 #include "review/daily_review.h"
 #include "review/mastery.h"
 #include "review/memory_state.h"
@@ -19,6 +20,7 @@
 
 using namespace quorvex::review;
 using quorvex::ChosenGroup;
+using quorvex::ChosenPage;
 
 namespace {
 
@@ -83,12 +85,12 @@ class TestDailyReview : public QObject {
         QTest::newRow("a plain group shows its due question only")
             << QStringList{"102:-1", "101:2"} << 50 << "10:102" << 1 << 1 << -1 << true;
         QTest::newRow("the limit stops the page once reached")
-            << QStringList{"101:-5", "102:-4", "111:-3", "201:-2"} << 2 << "10:101|10:102" << 4 << 2 << -1
+            << QStringList{"101:-5", "102:-4", "111:-3", "201:-2"} << 2 << "10:101,102" << 4 << 2 << -1
             << true;
         QTest::newRow("a group started before the limit ends past it")
             << QStringList{"101:-5", "141:-4", "111:-3"} << 2 << "10:101|14:141,142" << 3 << 3 << -1 << true;
         QTest::newRow("a group at the limit waits for tomorrow")
-            << QStringList{"101:-5", "102:-4", "141:-3"} << 2 << "10:101|10:102" << 3 << 2 << -1 << true;
+            << QStringList{"101:-5", "102:-4", "141:-3"} << 2 << "10:101,102" << 3 << 2 << -1 << true;
         QTest::newRow("a question no longer in the bank is ignored")
             << QStringList{"999:-10", "101:-1"} << 50 << "10:101" << 1 << 1 << -1 << true;
         QTest::newRow("nothing due names the first day one falls due")
@@ -226,6 +228,14 @@ class TestDailyReview : public QObject {
         QCOMPARE(page.emptyText, emptyPlanText(plan));
         QCOMPARE(page.source, QStringLiteral("review"));
         QVERIFY(page.groups.isEmpty());
+    }
+
+    // The sheet of a chosen page shows each type once, in the order the page first shows it.
+    void aChosenPagesSheetSumsItsTypes() {
+        using quorvex::practice::ScoreRow;
+        QCOMPARE(quorvex::practice::sumScoreRowsByTitle(
+                     {{"A1", 1, 1}, {"X", 1, 0}, {"A1", 2, 0}, {"B", 0, 0}, {"X", 3, 3}}),
+                 (QVector<ScoreRow>{{"A1", 3, 1}, {"X", 4, 3}, {"B", 0, 0}}));
     }
 
     // Each answer goes to its own chapter's page, lines per type in order of first appearance; questions not
