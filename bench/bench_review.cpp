@@ -49,25 +49,23 @@ void fillLog(quorvex::store::Connection& connection) {
     connection.commit();
 }
 
-// The bank tables the plan reads: 16,000 plain questions of one group each, then cases of four questions.
+// The rows of the bank tables the plan reads: 16,000 plain questions of one group each, then cases of four
+// questions.
 void fillBank(quorvex::store::Connection& connection) {
-    connection.execute(QStringLiteral("create table qtype (id INTEGER PRIMARY KEY, code TEXT, title TEXT)"));
     connection.execute(
-        QStringLiteral("create table readtext (id INTEGER PRIMARY KEY, treeid INTEGER, qtypeid INTEGER)"));
-    connection.execute(
-        QStringLiteral("create table question (id INTEGER PRIMARY KEY, readtextid INTEGER, answer TEXT, ct "
-                       "TEXT, ct1 TEXT)"));
-    connection.execute(QStringLiteral("create index question_group on question (readtextid)"));
-    connection.execute(QStringLiteral("insert into qtype values (1, '1', 'A1'), (8, '8', 'A3')"));
+        QStringLiteral("insert into qtype (id, code, title) values (1, '1', 'A1'), (8, '8', 'A3')"));
     connection.beginTransaction();
     constexpr int kPlain = 16000;
     for (int id = 1; id <= kQuestions; ++id) {
         const int group = id <= kPlain ? id : kPlain + 1 + (id - kPlain - 1) / 4;
         if (id <= kPlain || (id - kPlain - 1) % 4 == 0) {
-            connection.execute(QStringLiteral("insert into readtext values (?, ?, ?)"),
+            connection.execute(QStringLiteral("insert into readtext (id, treeid, qtypeid) values (?, ?, ?)"),
                                {group, 1 + group / 100, id <= kPlain ? 1 : 8});
         }
-        connection.execute(QStringLiteral("insert into question values (?, ?, 'A', '', '')"), {id, group});
+        connection.execute(
+            QStringLiteral(
+                "insert into question (id, readtextid, answer, ct, ct1) values (?, ?, 'A', '', '')"),
+            {id, group});
     }
     connection.commit();
 }
