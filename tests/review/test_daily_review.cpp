@@ -131,7 +131,7 @@ class TestDailyReview : public QObject {
 
     void forecast() {
         const quorvex::stats::DueForecast forecast = forecastDue(
-            states({"101:-3", "102:0:45", "111:5:31", "131:29", "132:30", "141:200:120", "999:1:50"}),
+            states({"101:-3", "102:0:45", "111:5:31", "131:29", "132:30", "141:200:120", "999:1:50", "201:3:30"}),
             {101, 102, 111, 131, 132, 141, 142, 201}, kToday);
         QCOMPARE(forecast.days.size(), 30);
         QStringList busy;
@@ -143,8 +143,8 @@ class TestDailyReview : public QObject {
             }
         }
         // Overdue counts as today's; day 30 lies beyond the chart; 30 days of stability is not yet stable.
-        QCOMPARE(busy.join(u' '), QStringLiteral("0:2/1 5:1/1 29:1/0"));
-        QCOMPARE(forecast.answered, 6);
+        QCOMPARE(busy.join(u' '), QStringLiteral("0:2/1 3:1/0 5:1/1 29:1/0"));
+        QCOMPARE(forecast.answered, 7);
         QCOMPARE(forecast.stable, 3);
     }
 
