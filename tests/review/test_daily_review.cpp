@@ -130,9 +130,10 @@ class TestDailyReview : public QObject {
     }
 
     void forecast() {
-        const quorvex::stats::DueForecast forecast = forecastDue(
-            states({"101:-3", "102:0:45", "111:5:31", "131:29", "132:30", "141:200:120", "999:1:50", "201:3:30"}),
-            {101, 102, 111, 131, 132, 141, 142, 201}, kToday);
+        const quorvex::stats::DueForecast forecast =
+            forecastDue(states({"101:-3", "102:0:45", "111:5:31", "131:29", "132:30", "141:200:120",
+                                "999:1:50", "201:3:30"}),
+                        {101, 102, 111, 131, 132, 141, 142, 201}, kToday);
         QCOMPARE(forecast.days.size(), 30);
         QStringList busy;
         for (int i = 0; i < forecast.days.size(); ++i) {

@@ -230,6 +230,18 @@ class TestReviewPage : public QObject {
         QCOMPARE(session.dialogs.texts().last(), QStringLiteral("您是否把这次的错题放到错题题库中？"));
         QCOMPARE(session.rows(QStringLiteral("select id from question where ct='1' order by id")),
                  (QStringList{"101", "132"}));
+        // Answering again brings the same questions back, not a new plan.
+        QAbstractButton* again = session.button("answerAgainButton", QStringLiteral("重新答题"));
+        QVERIFY(again != nullptr);
+        session.dialogs.answers.enqueue(UserDialogs::Answer::Ok);
+        again->click();
+        QTRY_VERIFY_WITH_TIMEOUT(
+            !window.isPageBusy() && window.state().pageReady == 1 &&
+                session.page(QStringLiteral("document.querySelectorAll('input:checked').length")).toInt() ==
+                    0,
+            kTimeoutMs);
+        QCOMPARE(session.questionsOnPage(), planned.join(u','));
+
         // Everything due was answered today.
         QTRY_VERIFY_WITH_TIMEOUT(session.button("dailyReviewButton", QStringLiteral("每日复习")) != nullptr,
                                  kTimeoutMs);
@@ -295,6 +307,38 @@ class TestReviewPage : public QObject {
         QVERIFY(
             session.rows(QStringLiteral("select id from question where ct='1' order by id")).contains("102"));
         session.closeReport(UserDialogs::Answer::Yes);
+    }
+
+    // 即时判题 works on the review page too: a single choice judged as it is chosen goes to the answer log as
+    // a review answer and to its chapter's history.
+    void judgedOnTheReviewPage() {
+        Session session;
+        seedDueQuestions(session);
+        MainWindow& window = session.show();
+        QAbstractButton* judge = session.button("judgeModeButton", QStringLiteral("即时判题"));
+        QVERIFY(judge != nullptr);
+        judge->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!window.isPageBusy() && window.state().pageReady == 1, kTimeoutMs);
+        QVERIFY(session.openReview(QStringLiteral("每日复习 (4)")));
+        QTRY_COMPARE_WITH_TIMEOUT(session.page(QStringLiteral("document.body.className")).toString(),
+                                  QStringLiteral("qvJudge"), kTimeoutMs);
+        QVERIFY(session.clickOption(201, u'A'));
+        QTRY_COMPARE_WITH_TIMEOUT(
+            session
+                .page(QStringLiteral(
+                    "(function(){var e=document.getElementById('pd201');return e?e.textContent:'-';})()"))
+                .toString(),
+            QStringLiteral("回答正确"), kTimeoutMs);
+        const QString today = QDate::currentDate().toString(Qt::ISODate);
+        QCOMPARE(
+            session.rows(QStringLiteral(
+                             "select question_id, correct, source from answer_log where answered_at >= '%1' "
+                             "and question_id=201")
+                             .arg(today)),
+            QStringList{"201|1|review"});
+        QCOMPARE(
+            session.rows(QStringLiteral("select chapter_id, view, questions, correct from history_page")),
+            QStringList{"4|review|1|1"});
     }
 
     // With nothing answered the page says so; with answers not yet due it names the day the first falls due.
