@@ -1,5 +1,7 @@
 // review.states: the memory state of every question read from an answer log of 200,000 answers to
 // 20,000 questions over a year (what a daily review plan starts from), in one ordered pass.
+// review.plan: today's 每日复习 page worked out from that log over a bank of those 20,000 questions (plain
+// questions and cases of four): the states, the bank's groups, the order and the limit.
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -9,6 +11,7 @@
 
 #include "bench_common.h"
 #include "review/answer_history.h"
+#include "review/daily_review.h"
 #include "stats/answer_log.h"
 #include "stats/history_schema.h"
 #include "store/connection.h"
@@ -46,6 +49,27 @@ void fillLog(quorvex::store::Connection& connection) {
     connection.commit();
 }
 
+// The rows of the bank tables the plan reads: 16,000 plain questions of one group each, then cases of four
+// questions.
+void fillBank(quorvex::store::Connection& connection) {
+    connection.execute(
+        QStringLiteral("insert into qtype (id, code, title) values (1, '1', 'A1'), (8, '8', 'A3')"));
+    connection.beginTransaction();
+    constexpr int kPlain = 16000;
+    for (int id = 1; id <= kQuestions; ++id) {
+        const int group = id <= kPlain ? id : kPlain + 1 + (id - kPlain - 1) / 4;
+        if (id <= kPlain || (id - kPlain - 1) % 4 == 0) {
+            connection.execute(QStringLiteral("insert into readtext (id, treeid, qtypeid) values (?, ?, ?)"),
+                               {group, 1 + group / 100, id <= kPlain ? 1 : 8});
+        }
+        connection.execute(
+            QStringLiteral(
+                "insert into question (id, readtextid, answer, ct, ct1) values (?, ?, 'A', '', '')"),
+            {id, group});
+    }
+    connection.commit();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -77,5 +101,23 @@ int main(int argc, char** argv) {
         return fail("not every question has a state");
     }
     quorvex::bench::printMeasure(QStringLiteral("review.states"), runs);
+
+    fillBank(connection);
+    const quorvex::review::ReviewOptions options;
+    const QDate today(2026, 8, 1);
+    int planned = 0;
+    runs.clear();
+    for (int i = 0; i <= kRuns; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        planned = quorvex::review::readReviewPlan(connection, options, today).planned;
+        if (i > 0) {
+            runs.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+        }
+    }
+    if (planned < options.dailyLimit) {
+        return fail("the plan is not full");
+    }
+    quorvex::bench::printMeasure(QStringLiteral("review.plan"), runs);
     return 0;
 }

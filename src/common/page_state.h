@@ -1,11 +1,34 @@
 #pragma once
 
+#include <QHash>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <QVector>
 #include <optional>
 
 namespace quorvex {
+
+// One group of a page of chosen questions: the group (readtext.id) and the questions of it to show, in
+// the order the bank lists them.
+struct ChosenGroup {
+    qint64 groupId = 0;
+    QVector<qint64> questionIds;
+};
+
+// A page of chosen questions: a page source other than a chapter (today's review, search results). Its
+// groups come in the given order, each with its chosen questions; the page is graded, recorded and judged
+// as a chapter page is, each answer counted towards its own chapter.
+struct ChosenPage {
+    // Shown above the questions; plain text (escaped on the page).
+    QString title;
+    QStringList notes;
+    // How the page's answers are recorded: history_page.view and answer_log.source.
+    QString source;
+    QVector<ChosenGroup> groups;
+    // Said on the page when it has no group.
+    QString emptyText;
+};
 
 // The state of the question page shared by the main window, the chapter pages, page commands, grading
 // and the window chrome. Integers start at 0 and flags are 0/1.
@@ -15,6 +38,11 @@ struct PageState {
     QVector<int> nodeTreeIds;
     // tree.id, as text, of the chapter last opened in the chapter view.
     QString currentTreeId;
+    // Set while the page on screen is a page of chosen questions rather than the chapter currentTreeId:
+    // grading and the practice modes then read its groups.
+    std::optional<ChosenPage> chosenPage;
+    // Each question's number as the page on screen shows it ("3", "5.2"), for messages about the page.
+    QHash<qint64, QString> questionLabels;
     // 1 once a generated question page is complete; while 1, navigations in the page view are page
     // commands. Every page producer sets it to 0 before and 1 after its work.
     int pageReady = 0;

@@ -52,6 +52,7 @@
 #include "practicemode/practice_modes.h"
 #include "progress/chapter_progress.h"
 #include "progress/progress_column.h"
+#include "review/daily_review_entry.h"
 #include "shortcuts/shortcut_keys.h"
 #include "store/store_error.h"
 #include "study/chapter_pages.h"
@@ -167,6 +168,7 @@ MainWindow::MainWindow(const QString& programFolder, const QString& dataFolder, 
     auto* row = static_cast<QBoxLayout*>(buttonRow_->layout());
     row->insertWidget(row->indexOf(pageButtons_.value(QStringLiteral("smallerTextButton"))) + 1,
                       practiceModes_->modeSwitch());
+    wireDailyReview();
     shortcuts::installShortcutKeys(*this);
     restoreLayout();
 }
@@ -307,6 +309,8 @@ QWidget* MainWindow::buildToolBar() {
         {"examRoomButton", "mnkc-1.jpg", "mnkc-2.jpg", "mnkc-3.jpg", "模拟考场", &MainWindow::enterExamRoom},
         {"wrongQuestionsButton", "cttk-1.jpg", "cttk-2.jpg", "cttk-3.jpg", "错题题库",
          &MainWindow::openWrongQuestionBank},
+        {"dailyReviewButton", "mrfx-1.jpg", "mrfx-2.jpg", "mrfx-3.jpg", "每日复习",
+         &MainWindow::openDailyReview},
         {"statisticsButton", "xxtj-1.jpg", "xxtj-2.jpg", "xxtj-3.jpg", "学习统计",
          &MainWindow::openStatistics},
         {"backupButton", "sjbf-1.jpg", "sjbf-2.jpg", "sjbf-3.jpg", "数据备份", &MainWindow::openBackup},
@@ -350,7 +354,10 @@ QWidget* MainWindow::buildToolBar() {
     bannerLayout->setContentsMargins(0, 4, 12, 4);
     auto* logo = new QLabel(banner);
     logo->setObjectName(QStringLiteral("bannerLogo"));
-    logo->setFixedSize(206, 56);
+    // At the window's default width the buttons leave the logo a little less than its width: it gives way.
+    logo->setFixedHeight(56);
+    logo->setMinimumWidth(150);
+    logo->setMaximumWidth(206);
     const QImage logoPicture = PictureCache::instance().picture(pictureFolder() + QStringLiteral("logo.png"));
     if (logoPicture.isNull()) {
         logo->setText(
@@ -657,6 +664,7 @@ void MainWindow::buildTree() {
         statusPanels_[2]->setText(buildTimeText(QDateTime::currentDateTime()));
 
         tree_->clear();
+        dailyReview_->addTreeNode(*tree_);  // above the chapters, outside their node indexes
         nodes_.clear();
         pageNode_ = -1;
         ++treeBuild_;
@@ -687,6 +695,7 @@ void MainWindow::refreshProgress() {
     }
     connection_.close();
     progressColumn_->show(figures, nodes_, state_.nodeTreeIds);
+    dailyReview_->refreshCount();
 }
 
 void MainWindow::addNode(const TreeRow& row) {
@@ -731,6 +740,10 @@ void MainWindow::openChapter(QTreeWidgetItem* node) {
     if (node == nullptr) {
         return;
     }
+    if (dailyReview_->isTreeNode(node)) {
+        openDailyReview();
+        return;
+    }
     const int index = nodeIndex(node);
     const quint64 tree = treeBuild_;
     const bool ranNow = submit(
@@ -773,6 +786,9 @@ bool MainWindow::isBuildingPage() const {
 }
 
 void MainWindow::reopenChapterOnScreen() {
+    if (reopenChosenPage()) {
+        return;
+    }
     // The chapter on screen, whatever the tree has highlighted since.
     QTreeWidgetItem* node = pageNode();
     openChapter(node != nullptr ? node : tree_->currentItem());

@@ -54,6 +54,10 @@ namespace quorvex::resume {
 struct ResumePoint;
 }
 
+namespace quorvex::review {
+class DailyReviewEntry;
+}
+
 namespace quorvex::examroom {
 class ExamSettingsDialog;
 class SignInScreen;
@@ -205,6 +209,9 @@ class MainWindow : public QMainWindow, public PageHost {
     void openStatisticsOver(QWidget* owner);
     // Switches to the exercise view when needed and opens the chapter with that tree.id.
     void openChapterInExerciseView(qint64 treeId);
+    // 每日复习 (main_window_review.cpp): today's due questions as one page, in turn with the actions on
+    // the page.
+    void openDailyReview();
 
     // ---- page commands and error feedback (study/page_commands.*) ----
     // The page view's navigation handler: favourite toggle and error report; returns true to cancel.
@@ -248,6 +255,7 @@ class MainWindow : public QMainWindow, public PageHost {
     study::PageCommands* pageCommands() const { return pageCommands_; }  // page commands
     practice::PageGrader* pageGrader() const { return pageGrader_; }     // grading
     practicemode::PracticeModes* practiceModes() const { return practiceModes_; }
+    review::DailyReviewEntry* dailyReview() const { return dailyReview_; }
     practice::WrongBankManager* wrongBankManager();
 
   Q_SIGNALS:
@@ -297,6 +305,9 @@ class MainWindow : public QMainWindow, public PageHost {
     void rememberPlace();
     void showPageNodeInTree();
     void showPageButtons(bool show, const std::initializer_list<const char*>& names);
+    void wireDailyReview();
+    // Builds the page of chosen questions on screen afresh; false when the page is a chapter's.
+    bool reopenChosenPage();
 
     QString programFolder_;
     QString dataFolder_;
@@ -330,6 +341,7 @@ class MainWindow : public QMainWindow, public PageHost {
     study::PageCommands* pageCommands_ = nullptr;  // page commands
     practice::PageGrader* pageGrader_ = nullptr;   // grading
     practicemode::PracticeModes* practiceModes_ = nullptr;
+    review::DailyReviewEntry* dailyReview_ = nullptr;
     examroom::ExamSettingsDialog* examSettingsDialog_ = nullptr;
     examroom::CandidateScreen* candidateScreen_ = nullptr;
     examroom::SignInScreen* signInScreen_ = nullptr;

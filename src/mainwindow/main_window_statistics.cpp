@@ -3,6 +3,7 @@
 #include <QTreeWidget>
 
 #include "mainwindow/main_window.h"
+#include "review/daily_review_entry.h"
 #include "stats/statistics_window.h"
 #include "study/study_view.h"
 
@@ -16,6 +17,7 @@ void MainWindow::openStatisticsOver(QWidget* owner) {
     stats::StatisticsWindow window(
         connection_, dialogs_, [this](qint64 treeId) { openChapterInExerciseView(treeId); },
         owner != nullptr ? owner : this);
+    window.setForecastSource([this] { return dailyReview_->forecast(); });
     runModal(window);
 }
 

@@ -35,6 +35,7 @@ struct GradingGroup {
     QString title;          // qtype.title: the score row's label
     bool matching = false;  // qtype.code "9": one drop-down list per question instead of options
     QVector<GradingQuestion> questions;
+    qint64 chapterId = 0;  // readtext.treeid: the chapter the group's answers count towards
 };
 
 // Element ids on the question page.

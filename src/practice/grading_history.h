@@ -4,8 +4,10 @@
 #include <QString>
 #include <QVector>
 
+#include "practice/grading.h"
 #include "practice/score_rows.h"
 #include "stats/answer_log.h"
+#include "stats/history_recorder.h"
 #include "study/study_view.h"
 
 namespace quorvex::store {
@@ -20,6 +22,28 @@ namespace quorvex::practice {
 // failure is only logged. Returns true when the page was recorded.
 bool recordGradingInHistory(store::Connection& connection, const QString& currentTreeId,
                             study::StudyView view, const QVector<ScoreRow>& rows,
+                            const QVector<stats::AnsweredQuestion>& answers,
+                            const QDateTime& gradedAt = QDateTime::currentDateTime());
+
+// The history pages of one graded page of chosen questions: one per chapter its graded questions come from,
+// in the order the chapters first appear on the page, each with that chapter's lines per type title (in
+// order of first appearance) and its answers, in view `view` (also the answer log's source). A question
+// counts towards the chapter of its own group, so the per-chapter figures stay those of the chapters.
+QVector<stats::StudyPageRecord> chosenPageRecords(const QVector<GradingGroup>& groups,
+                                                  const QVector<stats::AnsweredQuestion>& answers,
+                                                  const QString& view, const QDateTime& gradedAt);
+
+// Adds a complete grading of a page of chosen questions to the study history (chosenPageRecords), as
+// recordGradingInHistory does for a chapter page. Returns true when anything was recorded.
+bool recordChosenGradingInHistory(store::Connection& connection, const QVector<GradingGroup>& groups,
+                                  const QVector<stats::AnsweredQuestion>& answers, const QString& view,
+                                  const QDateTime& gradedAt = QDateTime::currentDateTime());
+
+// The view as the history stores it (history_page.view; the answer log's source follows from it).
+QString historyViewFor(study::StudyView view);
+// recordGradingInHistory with the view as the history stores it.
+bool recordGradingInHistory(store::Connection& connection, const QString& currentTreeId,
+                            const QString& historyView, const QVector<ScoreRow>& rows,
                             const QVector<stats::AnsweredQuestion>& answers,
                             const QDateTime& gradedAt = QDateTime::currentDateTime());
 

@@ -1,8 +1,10 @@
 #include "practice/grading_store.h"
 
+#include <QSet>
 #include <QStringList>
 #include <algorithm>
 
+#include "common/page_state.h"
 #include "store/connection.h"
 #include "store/query.h"
 
@@ -43,6 +45,49 @@ QString placeholders(qsizetype count, const QString& one) {
     return parts.join(u',');
 }
 
+// The group on the current row of `groups` with its type and questions (only those of `chosen` when
+// given), each with its option ids in query order.
+GradingGroup readGroup(Connection& connection, Query& groups, const QString& questionSql,
+                       const QSet<qint64>* chosen) {
+    GradingGroup group;
+    group.chapterId = groups.integer(QStringLiteral("treeid"));
+    {
+        Query type(connection);
+        type.setSql(QStringLiteral("select * from qtype where id=?"));
+        type.setParams({groups.fieldByName(QStringLiteral("qtypeid")).asInteger()});
+        type.open();
+        // The code is compared as text: only "9" reads a drop-down list.
+        group.matching = type.text(QStringLiteral("code")).trimmed() == QLatin1String("9");
+        group.title = type.text(QStringLiteral("title"));
+    }
+
+    Query questions(connection);
+    questions.setSql(questionSql);
+    questions.setParams({groups.integer(QStringLiteral("id"))});
+    questions.open();
+    group.questions.reserve(questions.recordCount());
+    for (; !questions.eof(); questions.next()) {
+        GradingQuestion question;
+        question.id = questions.integer(QStringLiteral("id"));
+        if (chosen != nullptr && !chosen->contains(question.id)) {
+            continue;
+        }
+        question.answer = questions.text(QStringLiteral("answer"));
+        if (!group.matching) {
+            Query options(connection);
+            options.setSql(QStringLiteral("select * from opinion where questionid=?"));
+            options.setParams({question.id});
+            options.open();
+            question.optionIds.reserve(options.recordCount());
+            for (; !options.eof(); options.next()) {
+                question.optionIds.append(options.text(QStringLiteral("id")));
+            }
+        }
+        group.questions.append(std::move(question));
+    }
+    return group;
+}
+
 }  // namespace
 
 void clearLatestWrongFlags(Connection& connection) {
@@ -70,41 +115,35 @@ QVector<GradingGroup> readGradingGroups(Connection& connection, const QString& c
     QVector<GradingGroup> result;
     result.reserve(groups.recordCount());
     for (; !groups.eof(); groups.next()) {
-        GradingGroup group;
-        {
-            Query type(connection);
-            type.setSql(QStringLiteral("select * from qtype where id=?"));
-            type.setParams({groups.fieldByName(QStringLiteral("qtypeid")).asInteger()});
-            type.open();
-            // The code is compared as text: only "9" reads a drop-down list.
-            group.matching = type.text(QStringLiteral("code")).trimmed() == QLatin1String("9");
-            group.title = type.text(QStringLiteral("title"));
-        }
-
-        Query questions(connection);
-        questions.setSql(questionSql);
-        questions.setParams({groups.integer(QStringLiteral("id"))});
-        questions.open();
-        group.questions.reserve(questions.recordCount());
-        for (; !questions.eof(); questions.next()) {
-            GradingQuestion question;
-            question.id = questions.integer(QStringLiteral("id"));
-            question.answer = questions.text(QStringLiteral("answer"));
-            if (!group.matching) {
-                Query options(connection);
-                options.setSql(QStringLiteral("select * from opinion where questionid=?"));
-                options.setParams({question.id});
-                options.open();
-                question.optionIds.reserve(options.recordCount());
-                for (; !options.eof(); options.next()) {
-                    question.optionIds.append(options.text(QStringLiteral("id")));
-                }
-            }
-            group.questions.append(std::move(question));
-        }
-        result.append(std::move(group));
+        result.append(readGroup(connection, groups, questionSql, nullptr));
     }
     return result;
+}
+
+QVector<GradingGroup> readChosenGradingGroups(Connection& connection, const ChosenPage& page) {
+    const QString questionSql = questionQuery(study::StudyView::Exercise);
+    QVector<GradingGroup> result;
+    result.reserve(page.groups.size());
+    for (const ChosenGroup& chosen : page.groups) {
+        Query group(connection);
+        group.setSql(QStringLiteral("select * from readtext where id=?"));
+        group.setParams({chosen.groupId});
+        group.open();
+        if (group.isEmpty()) {
+            continue;
+        }
+        const QSet<qint64> questionIds(chosen.questionIds.cbegin(), chosen.questionIds.cend());
+        result.append(readGroup(connection, group, questionSql, &questionIds));
+    }
+    return result;
+}
+
+QVector<GradingGroup> readPageGradingGroups(Connection& connection, const PageState& state,
+                                            study::StudyView view) {
+    if (state.chosenPage) {
+        return readChosenGradingGroups(connection, *state.chosenPage);
+    }
+    return readGradingGroups(connection, state.currentTreeId, view);
 }
 
 void postWrongQuestions(Connection& connection, const QVector<qint64>& questionIds) {

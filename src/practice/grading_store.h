@@ -7,6 +7,11 @@
 #include "practice/score_rows.h"
 #include "study/study_view.h"
 
+namespace quorvex {
+struct ChosenPage;
+struct PageState;
+}  // namespace quorvex
+
 namespace quorvex::store {
 class Connection;
 }
@@ -25,6 +30,14 @@ void emptyScoreTable(store::Connection& connection);
 // the page lists them). Reads the same rows, in the same order, as the page build.
 QVector<GradingGroup> readGradingGroups(store::Connection& connection, const QString& currentTreeId,
                                         study::StudyView view);
+
+// A page of chosen questions as its page shows it: its groups in the page's order (a group no longer in
+// the bank is left out), each with its chosen questions in the bank's order (those no longer in the bank
+// left out), read as readGradingGroups reads a chapter's.
+QVector<GradingGroup> readChosenGradingGroups(store::Connection& connection, const ChosenPage& page);
+// The page on screen: the chosen page when one is shown, else the chapter currentTreeId in `view`.
+QVector<GradingGroup> readPageGradingGroups(store::Connection& connection, const PageState& state,
+                                            study::StudyView view);
 
 // Flags the questions as answered wrongly: ct = "1" (in the wrong-question bank) and ct1 = "1"
 // (wrong in this grading), both in the same write.

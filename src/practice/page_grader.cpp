@@ -111,8 +111,8 @@ bool PageGrader::grade() {
         connection.close();
         const study::StudyView view = study::viewForCaption(host_.viewCaption());
         // What was judged one by one on this page has been counted already.
-        const QVector<GradingGroup> groups = withoutQuestions(
-            readGradingGroups(connection, state_.currentTreeId, view), state_.judgedQuestionIds);
+        const QVector<GradingGroup> groups =
+            withoutQuestions(readPageGradingGroups(connection, state_, view), state_.judgedQuestionIds);
         progress.reached(ReadBank);
         const PageSnapshot snapshot = readPageSnapshot(pageView_, snapshotIds(groups));
         progress.reached(ReadPage);
@@ -125,10 +125,12 @@ bool PageGrader::grade() {
             pageView_.setColor(outcome.redStemIds, QStringLiteral("red"));
         }
         progress.reached(Colour);
-        appendScoreRows(connection, outcome.rows);
+        appendScoreRows(connection, state_.chosenPage ? sumScoreRowsByTitle(outcome.rows) : outcome.rows);
         progress.reached(WriteScores);
         complete = outcome.complete;
-        if (complete) {
+        if (complete && state_.chosenPage) {
+            recordChosenGradingInHistory(connection, groups, outcome.answers, state_.chosenPage->source);
+        } else if (complete) {
             recordGradingInHistory(connection, state_.currentTreeId, view, outcome.rows, outcome.answers);
         }
     } catch (const std::exception&) {
@@ -136,6 +138,12 @@ bool PageGrader::grade() {
         complete = false;
     }
     connection.close();
+    QStringList notes;
+    if (complete && afterGrading_) {
+        notes = afterGrading_();
+        connection.close();
+    }
+    report_->setNotes(notes);
     grading_ = false;
     return complete;
 }

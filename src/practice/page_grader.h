@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 #include "practice/grading.h"
 
@@ -56,6 +57,10 @@ class PageGrader : public QObject {
 
     ResultReport& report() const { return *report_; }
 
+    // Runs after each complete grading has been recorded, before the report; the lines it returns are
+    // shown in the result window under the score sheet (what other features did with the grading).
+    void setAfterGrading(std::function<QStringList()> handler) { afterGrading_ = std::move(handler); }
+
   public Q_SLOTS:
     // The hand-in button: grade, then the result report when the grading is complete.
     void gradePage();
@@ -71,6 +76,7 @@ class PageGrader : public QObject {
     PageHost& host_;
     QWidget& window_;
     ResultReport* report_;
+    std::function<QStringList()> afterGrading_;
     bool grading_ = false;
     int progressDelayMs_ = 500;
 };

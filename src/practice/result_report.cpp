@@ -76,7 +76,12 @@ void ResultReport::buildScoreSheet() {
         removeEmptyScoreRows(connection);
         const QVector<StoredScoreRow> rows = readScoreRows(connection);
         // The table goes in as one fragment: rows appended on their own would land outside it.
-        view->appendFragments({scoreSheetHeading(), scoreSheetTable(rows)});
+        QStringList fragments{scoreSheetHeading(), scoreSheetTable(rows)};
+        for (const QString& note : notes_) {
+            fragments << QStringLiteral("<p class=\"qvReportNote\">") + note.toHtmlEscaped() +
+                             QStringLiteral("</p>");
+        }
+        view->appendFragments(fragments);
         view->flush();
         resultWindow_->fitToSheet();
         connection.close();

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QStringList>
 #include <QTimer>
 
 #include "practice/result_window.h"
@@ -38,6 +39,9 @@ class ResultReport : public QObject {
                  PageHost& host, study::PageCommands& commands, QWidget& window, QObject* parent = nullptr);
     ~ResultReport() override;
 
+    // Lines shown under the score sheet of the next report (plain text).
+    void setNotes(const QStringList& notes) { notes_ = notes; }
+    const QStringList& notes() const { return notes_; }
     void open();
     bool isOpen() const { return windowOpen_; }
     // The open result window, or nullptr.
@@ -74,6 +78,7 @@ class ResultReport : public QObject {
     QTimer sheetTimer_;
     bool building_ = false;
     bool answersRevealed_ = false;
+    QStringList notes_;
 };
 
 }  // namespace quorvex::practice

@@ -1,5 +1,7 @@
 #include "practice/score_rows.h"
 
+#include <algorithm>
+
 namespace quorvex::practice {
 
 namespace {
@@ -51,6 +53,21 @@ QVector<ScoreRow> mergeScoreRows(QVector<ScoreRow> rows) {
         mergeTitle(rows, title, true);
     }
     return rows;
+}
+
+QVector<ScoreRow> sumScoreRowsByTitle(const QVector<ScoreRow>& rows) {
+    QVector<ScoreRow> summed;
+    for (const ScoreRow& row : rows) {
+        auto same = std::find_if(summed.begin(), summed.end(),
+                                 [&row](const ScoreRow& other) { return other.title == row.title; });
+        if (same == summed.end()) {
+            summed.append(row);
+        } else {
+            same->questions += row.questions;
+            same->correct += row.correct;
+        }
+    }
+    return summed;
 }
 
 }  // namespace quorvex::practice

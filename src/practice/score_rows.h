@@ -28,4 +28,8 @@ const QStringList& alwaysMergedTitles();
 // stay as they are, one per group, also when several share a title).
 QVector<ScoreRow> mergeScoreRows(QVector<ScoreRow> rows);
 
+// One row per title, summed, in order of first appearance: a page of chosen questions mixes the types of
+// many chapters, and its sheet shows each type once.
+QVector<ScoreRow> sumScoreRowsByTitle(const QVector<ScoreRow>& rows);
+
 }  // namespace quorvex::practice

@@ -11,6 +11,11 @@ namespace quorvex::practicemode {
 
 bool recordJudgedAnswer(store::Connection& connection, qint64 questionId, bool correct, study::StudyView view,
                         const QDateTime& when) {
+    return recordJudgedAnswer(connection, questionId, correct, practice::historyViewFor(view), when);
+}
+
+bool recordJudgedAnswer(store::Connection& connection, qint64 questionId, bool correct,
+                        const QString& historyView, const QDateTime& when) {
     // The chapter and the type title, as page grading takes them for the page (tree.id, qtype.title).
     store::Query question(connection);
     question.setSql(QStringLiteral(
@@ -31,7 +36,7 @@ bool recordJudgedAnswer(store::Connection& connection, qint64 questionId, bool c
     }
     // Last, as for a graded page: the history samples the wrong-question bank's size as it is now, and the
     // answer log gets the question's row in the same transaction as its page.
-    practice::recordGradingInHistory(connection, chapter, view, {judgedScoreRow(title, correct)},
+    practice::recordGradingInHistory(connection, chapter, historyView, {judgedScoreRow(title, correct)},
                                      {stats::AnsweredQuestion{questionId, correct}}, when);
     return true;
 }

@@ -21,5 +21,8 @@ namespace quorvex::practicemode {
 // failure there is only logged). Leaves the connection open.
 bool recordJudgedAnswer(store::Connection& connection, qint64 questionId, bool correct, study::StudyView view,
                         const QDateTime& when = QDateTime::currentDateTime());
+// The same with the view as the history stores it (a page of chosen questions records its own).
+bool recordJudgedAnswer(store::Connection& connection, qint64 questionId, bool correct,
+                        const QString& historyView, const QDateTime& when = QDateTime::currentDateTime());
 
 }  // namespace quorvex::practicemode

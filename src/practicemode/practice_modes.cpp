@@ -6,6 +6,7 @@
 #include "common/page_host.h"
 #include "common/page_state.h"
 #include "common/user_dialogs.h"
+#include "practice/grading_history.h"
 #include "practice/grading_store.h"
 #include "practice/page_grader.h"
 #include "practicemode/judged_answer.h"
@@ -53,8 +54,8 @@ void PracticeModes::setMode(PracticeMode mode) {
         dialogs_.showMessage(&window_, QString::fromUtf8(error.what()), QString(),
                              UserDialogs::Icon::Warning);
     }
-    // Only a chapter page is built afresh; before the first one there is nothing to change.
-    if (!state_.currentTreeId.isEmpty()) {
+    // Only a page of questions is built afresh; before the first one there is nothing to change.
+    if (!state_.currentTreeId.isEmpty() || state_.chosenPage) {
         host_.reopenChapterOnScreen();
     }
 }
@@ -65,8 +66,8 @@ void PracticeModes::pageBuilt() {
         return;
     }
     try {
-        page_ = practice::readGradingGroups(connection_, state_.currentTreeId,
-                                            study::viewForCaption(host_.viewCaption()));
+        page_ =
+            practice::readPageGradingGroups(connection_, state_, study::viewForCaption(host_.viewCaption()));
     } catch (const std::exception&) {
         // The page stays as in 练习: a command finds no question on it.
         page_.clear();
@@ -117,9 +118,12 @@ void PracticeModes::judge(qint64 questionId) {
         const bool correct = judgement.outcome == JudgeOutcome::Right;
         bool recorded = false;
         try {
+            // A page of chosen questions records its answers under its own source.
+            const QString view = state_.chosenPage
+                                     ? state_.chosenPage->source
+                                     : practice::historyViewFor(study::viewForCaption(host_.viewCaption()));
             recorded =
-                recordJudgedAnswer(connection_, questionId, correct,
-                                   study::viewForCaption(host_.viewCaption()), QDateTime::currentDateTime());
+                recordJudgedAnswer(connection_, questionId, correct, view, QDateTime::currentDateTime());
         } catch (const std::exception& error) {
             connection_.close();
             dialogs_.showMessage(&window_, QString::fromUtf8(error.what()), QString(),

@@ -10,6 +10,7 @@ const QVector<ActionShortcut>& actionShortcuts() {
         {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E), {QStringLiteral("computerExamButton")}},
         {QKeySequence(Qt::CTRL | Qt::Key_E), {QStringLiteral("examRoomButton")}},
         {QKeySequence(Qt::CTRL | Qt::Key_3), {QStringLiteral("wrongQuestionsButton")}},
+        {QKeySequence(Qt::CTRL | Qt::Key_4), {QStringLiteral("dailyReviewButton")}},
         {QKeySequence(Qt::CTRL | Qt::Key_T), {QStringLiteral("statisticsButton")}},
         {QKeySequence(Qt::CTRL | Qt::Key_B), {QStringLiteral("backupButton")}},
         // Restoring replaces the data: a key not pressed by accident.

@@ -64,35 +64,71 @@ QString historyTime(const QDateTime& time) {
     return time.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
-qint64 recordStudyPage(store::Connection& connection, const StudyPageRecord& page) {
+namespace {
+
+int questionsOf(const StudyPageRecord& page) {
     int questions = 0;
-    int correct = 0;
     for (const TypeTally& type : page.types) {
         questions += type.questions;
+    }
+    return questions;
+}
+
+// Writes one page with its lines and answers; the caller holds the transaction.
+qint64 insertStudyPage(store::Connection& connection, const StudyPageRecord& page) {
+    int correct = 0;
+    for (const TypeTally& type : page.types) {
         correct += type.correct;
     }
-    if (questions <= 0) {
+    connection.execute(
+        QStringLiteral("insert into history_page (graded_at, chapter_id, chapter_name, view, questions, "
+                       "correct) values (?, ?, ?, ?, ?, ?)"),
+        {historyTime(page.gradedAt), page.chapterId, chapterName(connection, page.chapterId), page.view,
+         questionsOf(page), correct});
+    const qint64 pageId = lastInsertedId(connection);
+    for (const TypeTally& type : page.types) {
+        if (type.questions <= 0) {
+            continue;
+        }
+        connection.execute(QStringLiteral("insert into history_page_type (page_id, title, questions, "
+                                          "correct) values (?, ?, ?, ?)"),
+                           {pageId, type.title, type.questions, type.correct});
+    }
+    appendAnswerLog(connection, page.answers, page.gradedAt, answerSourceForView(page.view));
+    return pageId;
+}
+
+}  // namespace
+
+qint64 recordStudyPage(store::Connection& connection, const StudyPageRecord& page) {
+    if (questionsOf(page) <= 0) {
         return 0;
     }
     return inTransaction(connection, [&] {
         ensureHistoryTables(connection);
-        connection.execute(
-            QStringLiteral("insert into history_page (graded_at, chapter_id, chapter_name, view, questions, "
-                           "correct) values (?, ?, ?, ?, ?, ?)"),
-            {historyTime(page.gradedAt), page.chapterId, chapterName(connection, page.chapterId), page.view,
-             questions, correct});
-        const qint64 pageId = lastInsertedId(connection);
-        for (const TypeTally& type : page.types) {
-            if (type.questions <= 0) {
-                continue;
-            }
-            connection.execute(QStringLiteral("insert into history_page_type (page_id, title, questions, "
-                                              "correct) values (?, ?, ?, ?)"),
-                               {pageId, type.title, type.questions, type.correct});
-        }
-        appendAnswerLog(connection, page.answers, page.gradedAt, answerSourceForView(page.view));
+        const qint64 pageId = insertStudyPage(connection, page);
         sampleWrongBank(connection, page.gradedAt);
         return pageId;
+    });
+}
+
+int recordStudyPages(store::Connection& connection, const QVector<StudyPageRecord>& pages) {
+    QVector<const StudyPageRecord*> recorded;
+    for (const StudyPageRecord& page : pages) {
+        if (questionsOf(page) > 0) {
+            recorded.append(&page);
+        }
+    }
+    if (recorded.isEmpty()) {
+        return 0;
+    }
+    return inTransaction(connection, [&] {
+        ensureHistoryTables(connection);
+        for (const StudyPageRecord* page : recorded) {
+            insertStudyPage(connection, *page);
+        }
+        sampleWrongBank(connection, recorded.constLast()->gradedAt);
+        return static_cast<int>(recorded.size());
     });
 }
 

@@ -72,6 +72,11 @@ QString historyTime(const QDateTime& time);
 // any question is not recorded. Returns the page's id (0 when nothing was recorded). Throws StoreError.
 qint64 recordStudyPage(store::Connection& connection, const StudyPageRecord& page);
 
+// Records several graded pages (the chapters of one page of chosen questions) as recordStudyPage records
+// each, in one transaction, with one sample of the wrong-question bank at the end. Pages without any
+// question are left out. Returns how many pages were recorded. Throws StoreError.
+int recordStudyPages(store::Connection& connection, const QVector<StudyPageRecord>& pages);
+
 // Records a handed-in paper and its answers, in one transaction. Returns its id. Throws StoreError.
 qint64 recordExamPaper(store::Connection& connection, const ExamPaperRecord& paper);
 

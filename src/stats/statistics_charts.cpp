@@ -8,6 +8,7 @@
 #include <QDateTimeAxis>
 #include <QHorizontalBarSeries>
 #include <QLineSeries>
+#include <QStackedBarSeries>
 #include <QValueAxis>
 #include <algorithm>
 
@@ -184,6 +185,41 @@ QChart* answeredPerDayChart(const QVector<DayCount>& days) {
     chart->addAxis(dayAxis, Qt::AlignBottom);
     series->attachAxis(dayAxis);
     QValueAxis* countAxisY = countAxis(maximum, QStringLiteral("题数"));
+    chart->addAxis(countAxisY, Qt::AlignLeft);
+    series->attachAxis(countAxisY);
+    return chart;
+}
+
+QChart* dueForecastChart(const DueForecast& forecast) {
+    QChart* chart = newChart();
+    auto* learning = new QBarSet(QStringLiteral("到期（未稳定）"));
+    learning->setColor(kSeriesColours[2]);
+    auto* stable = new QBarSet(QStringLiteral("到期（已稳定，记忆超过 30 天）"));
+    stable->setColor(kSeriesColours[1]);
+    int maximum = 0;
+    for (const DueForecastDay& day : forecast.days) {
+        *learning << day.due - day.stable;
+        *stable << day.stable;
+        maximum = std::max(maximum, day.due);
+    }
+    auto* series = new QStackedBarSeries;
+    series->append(learning);
+    series->append(stable);
+    series->setBarWidth(0.8);
+    chart->addSeries(series);
+
+    // Today first (with what is overdue), then a label a week apart.
+    auto* dayAxis = new QCategoryAxis;
+    dayAxis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    dayAxis->setRange(-0.5, forecast.days.size() - 0.5);
+    for (int i = 0; i < forecast.days.size(); i += 7) {
+        dayAxis->append(
+            i == 0 ? QStringLiteral("今天") : forecast.days.at(i).day.toString(QStringLiteral("MM-dd")), i);
+    }
+    dayAxis->setGridLineVisible(false);
+    chart->addAxis(dayAxis, Qt::AlignBottom);
+    series->attachAxis(dayAxis);
+    QValueAxis* countAxisY = countAxis(maximum, QStringLiteral("到期题数"));
     chart->addAxis(countAxisY, Qt::AlignLeft);
     series->attachAxis(countAxisY);
     return chart;

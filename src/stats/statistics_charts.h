@@ -3,6 +3,7 @@
 #include <QString>
 #include <QVector>
 
+#include "stats/due_forecast.h"
 #include "stats/study_statistics.h"
 
 class QChart;
@@ -23,6 +24,9 @@ QChart* examScoreChart(const QVector<ExamRow>& exams);
 QChart* answeredPerDayChart(const QVector<DayCount>& days);
 // The wrong-question bank's size as steps over time.
 QChart* wrongBankChart(const QVector<BankSizePoint>& points);
+// The questions due on each of the coming days, stacked: the stable ones (remembered for more than 30 days)
+// and the rest.
+QChart* dueForecastChart(const DueForecast& forecast);
 
 // A chapter name shortened for an axis label.
 QString chapterLabel(const QString& name);

@@ -140,6 +140,39 @@ void StatisticsWindow::buildTab(int index) {
     tabs_->widget(index)->layout()->addWidget(build());
 }
 
+void StatisticsWindow::setForecastSource(std::function<DueForecast()> source) {
+    addLazyTab(QStringLiteral("复习预测"),
+               [this, source = std::move(source)] { return buildForecastPage(source()); });
+}
+
+QWidget* StatisticsWindow::buildForecastPage(const DueForecast& forecast) {
+    auto* page = new QWidget(this);
+    auto* box = new QVBoxLayout(page);
+    box->setContentsMargins(6, 4, 0, 0);
+    int coming = 0;
+    for (const DueForecastDay& day : forecast.days) {
+        coming += day.due;
+    }
+    auto* summary = new QLabel(
+        QStringLiteral(
+            "已答过 %1 题，其中 %2 题已稳定（记忆超过 %3 天）。今天到期 %4 题，未来 %5 天共到期 %6 题。")
+            .arg(forecast.answered)
+            .arg(forecast.stable)
+            .arg(DueForecast::kStableDays)
+            .arg(forecast.days.isEmpty() ? 0 : forecast.days.constFirst().due)
+            .arg(forecast.days.size())
+            .arg(coming),
+        page);
+    summary->setObjectName(QStringLiteral("forecastSummary"));
+    summary->setProperty("role", QStringLiteral("note"));
+    summary->setWordWrap(true);
+    box->addWidget(summary);
+    box->addWidget(
+        chartOrEmpty("forecastChart", dueForecastChart(forecast), kNoForecastText, forecast.answered == 0),
+        1);
+    return page;
+}
+
 QWidget* StatisticsWindow::buildOverview() {
     const Overview& o = snapshot_.overview;
     struct Card {

@@ -5,6 +5,7 @@
 #include <QVector>
 #include <functional>
 
+#include "stats/due_forecast.h"
 #include "stats/study_statistics.h"
 
 class QChart;
@@ -51,7 +52,12 @@ class StatisticsWindow : public QDialog {
     // bank, 4 the exam history), building it if it was not shown before.
     void showTab(int index);
 
+    // Adds the tab "复习预测": the questions due on each of the next 30 days, read from `source` when the
+    // tab is first shown.
+    void setForecastSource(std::function<DueForecast()> source);
+
   private:
+    QWidget* buildForecastPage(const DueForecast& forecast);
     void addLazyTab(const QString& title, std::function<QWidget*()> build);
     void buildTab(int index);
     QWidget* buildOverview();
@@ -70,6 +76,8 @@ class StatisticsWindow : public QDialog {
 // The texts shown where there is nothing to draw yet.
 inline const QString kNoPracticeText = QStringLiteral("还没有答题记录，先去做一章练习吧");
 inline const QString kNoRecentPracticeText = QStringLiteral("最近 90 天没有答题记录，今天就做一章练习吧");
+inline const QString kNoForecastText =
+    QStringLiteral("还没有答过题。答过的题会按记忆规律排进每日复习，这里会画出未来 30 天每天到期的题数");
 inline const QString kNoExamText = QStringLiteral("还没有考试记录，去模拟考场考一次吧");
 inline const QString kNoWrongBankText =
     QStringLiteral("错题题库还是空的。练习中答错的题会记入错题题库，这里会画出它的变化");

@@ -3,6 +3,7 @@
 #include <QElapsedTimer>
 #include <exception>
 
+#include "common/page_state.h"
 #include "store/connection.h"
 #include "store/query.h"
 #include "study/page_markup.h"
@@ -88,6 +89,17 @@ void keepNumbering(const PageMarkupWriter& writer, PageNumbering& numbering) {
     numbering.groupFirstNo = writer.groupFirstNo();
     numbering.typeCode8HeadingShown = writer.typeCode8HeadingShown() ? 1 : 0;
     numbering.typeCode9HeadingShown = writer.typeCode9HeadingShown() ? 1 : 0;
+    numbering.questionLabels = writer.questionLabels();
+}
+
+// The lines above a chosen page's questions: its own words, escaped.
+QString chosenPageHead(const ChosenPage& page) {
+    QString html = QStringLiteral("<div class=\"qvChosenHead\"><b>") + page.title.toHtmlEscaped() +
+                   QStringLiteral("</b>");
+    for (const QString& note : page.notes) {
+        html += QStringLiteral("<br>") + note.toHtmlEscaped();
+    }
+    return html + QStringLiteral("</div><hr>");
 }
 
 }  // namespace
@@ -115,7 +127,6 @@ QString ChapterPageBuilder::build(qint64 treeId, StudyView studyView, PageNumber
             fragments.clear();
             writer.writeGroup(group, fragments);
             fill.add(fragments);
-            keepNumbering(writer, numbering);
         });
         connection_.close();
         fill.finish();
@@ -127,6 +138,36 @@ QString ChapterPageBuilder::build(qint64 treeId, StudyView studyView, PageNumber
     }
     keepNumbering(writer, numbering);
     return currentTreeId;
+}
+
+void ChapterPageBuilder::buildChosen(const ChosenPage& page, PageNumbering& numbering) {
+    numbering = PageNumbering{};
+    // Groups without a question on this page write nothing, as in the filtered views.
+    PageMarkupWriter writer(PageVariant::Filtered);
+    try {
+        view_.loadPageFile(pageFile_);
+        ProgressiveFill fill(view_);
+        fill.add({chosenPageHead(page)});
+        QStringList fragments;
+        bool anyGroup = false;
+        readChosenGroups(connection_, page, [&](const GroupRow& group) {
+            fragments.clear();
+            writer.writeGroup(group, fragments);
+            fill.add(fragments);
+            anyGroup = true;
+        });
+        if (!anyGroup && !page.emptyText.isEmpty()) {
+            fill.add({QStringLiteral("<p class=\"qvEmptyPage\">") + page.emptyText.toHtmlEscaped() +
+                      QStringLiteral("</p>")});
+        }
+        connection_.close();
+        fill.finish();
+        view_.setZoomLevel(1);
+    } catch (const std::exception&) {
+        connection_.close();
+        view_.flush();
+    }
+    keepNumbering(writer, numbering);
 }
 
 }  // namespace quorvex::study

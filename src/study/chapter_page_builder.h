@@ -1,8 +1,13 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 
 #include "study/study_view.h"
+
+namespace quorvex {
+struct ChosenPage;
+}
 
 namespace quorvex::store {
 class Connection;
@@ -18,6 +23,7 @@ struct PageNumbering {
     int groupFirstNo = 0;
     int typeCode8HeadingShown = 0;
     int typeCode9HeadingShown = 0;
+    QHash<qint64, QString> questionLabels;
 };
 
 // Builds one chapter's question page in a page view: loads the page file, then writes the chapter's
@@ -31,6 +37,9 @@ class ChapterPageBuilder {
     // Returns the chapter's tree.id as text (empty when the chapter row is missing) and leaves the
     // page's numbering in `numbering`. Processes events while the page loads.
     QString build(qint64 treeId, StudyView studyView, PageNumbering& numbering);
+    // Builds a page of chosen questions the same way: its title and notes above the groups, or its
+    // empty text when no group of it is left in the bank.
+    void buildChosen(const ChosenPage& page, PageNumbering& numbering);
 
   private:
     PageView& view_;

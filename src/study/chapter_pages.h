@@ -8,6 +8,7 @@
 
 namespace quorvex {
 class PageHost;
+struct ChosenPage;
 struct PageState;
 }  // namespace quorvex
 
@@ -18,6 +19,7 @@ class Connection;
 namespace quorvex::study {
 
 class PageView;
+struct PageNumbering;
 
 // The chapter view's page work for one tree node: the page is not ready while it runs, the show-all
 // button comes back, the numbering starts at 1, and for a chapter its page is built in the view. The
@@ -29,11 +31,17 @@ class ChapterPages {
 
     // `chapterTreeId` is the node's tree.id when the node is a chapter; other nodes get no page.
     void open(std::optional<int> chapterTreeId, StudyView studyView);
+    // Builds a page of chosen questions in the view, as a chapter's page is built; the shared state keeps
+    // the page until a chapter is opened.
+    void openChosen(const ChosenPage& page);
     bool isBuilding() const { return building_; }
     // Runs after each chapter page is complete (pageReady back at 1), for what other features add to it.
     void setPageBuiltHandler(std::function<void()> handler) { pageBuilt_ = std::move(handler); }
 
   private:
+    void startPage();
+    void keepNumbering(const PageNumbering& numbering);
+
     PageView& view_;
     store::Connection& connection_;
     PageState& state_;

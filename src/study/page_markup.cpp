@@ -61,9 +61,11 @@ void PageMarkupWriter::writeGroup(const GroupRow& group, QStringList& out) {
                 --questionNo_;
             }
             out << numberedStem(group, question, subNumber);
+            labels_.insert(question.id, questionLabel(group, subNumber));
         } else if (code == 9) {
             --questionNo_;
             out << numberedStem(group, question, subNumber);
+            labels_.insert(question.id, questionLabel(group, subNumber));
         }
         out << QStringLiteral("<br>");
         ++subNumber;
@@ -115,6 +117,17 @@ QString PageMarkupWriter::picture(const QuestionRow& question) const {
         html += QStringLiteral("<br>");
     }
     return html;
+}
+
+QString PageMarkupWriter::questionLabel(const GroupRow& group, int subNumber) const {
+    switch (group.typeCode) {
+        case 9:
+            return num(questionNo_) + QStringLiteral(".") + num(subNumber);
+        case 8:
+            return num(groupFirstNo_) + QStringLiteral(".") + num(subNumber);
+        default:
+            return num(questionNo_);
+    }
 }
 
 QString PageMarkupWriter::numberedStem(const GroupRow& group, const QuestionRow& question,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -56,6 +57,8 @@ class PageMarkupWriter {
     int groupFirstNo() const { return groupFirstNo_; }
     bool typeCode8HeadingShown() const { return typeCode8HeadingShown_; }
     bool typeCode9HeadingShown() const { return typeCode9HeadingShown_; }
+    // Each question written so far by the number the page shows it under ("3", "5.2").
+    const QHash<qint64, QString>& questionLabels() const { return labels_; }
 
     // The shared-letter entries of a code-9 select: A to O, at most 15.
     static QString optionLetters(int opnum);
@@ -65,6 +68,7 @@ class PageMarkupWriter {
     QString groupStem(const GroupRow& group) const;
     QString picture(const QuestionRow& question) const;
     QString numberedStem(const GroupRow& group, const QuestionRow& question, int subNumber) const;
+    QString questionLabel(const GroupRow& group, int subNumber) const;
     QString option(int typeCode, const OptionRow& option) const;
     QString answerBlock(const QuestionRow& question) const;
     QString separator() const;
@@ -74,6 +78,7 @@ class PageMarkupWriter {
     int groupFirstNo_ = 0;
     bool typeCode8HeadingShown_ = false;
     bool typeCode9HeadingShown_ = false;
+    QHash<qint64, QString> labels_;
 };
 
 }  // namespace quorvex::study

@@ -1,7 +1,10 @@
 #include "study/study_view.h"
 
+#include <QSet>
+
 #include "banktext/page_text.h"
 #include "banktext/picture_rules.h"
+#include "common/page_state.h"
 #include "store/connection.h"
 #include "store/query.h"
 
@@ -152,6 +155,33 @@ void readChapterGroups(Connection& connection, qint64 treeId, StudyView view,
             group.questions.append(questionFromRow(connection, questions, showsOptions(group.typeCode)));
         }
         sink(group);
+    }
+}
+
+void readChosenGroups(Connection& connection, const ChosenPage& page,
+                      const std::function<void(const GroupRow&)>& sink) {
+    for (const ChosenGroup& chosen : page.groups) {
+        Query readtext(connection);
+        readtext.setSql(QStringLiteral("select * from readtext where id=?"));
+        readtext.setParams({chosen.groupId});
+        readtext.open();
+        if (readtext.isEmpty()) {
+            continue;
+        }
+        GroupRow group = groupFromRow(connection, readtext);
+        const QSet<qint64> questionIds(chosen.questionIds.cbegin(), chosen.questionIds.cend());
+        Query questions(connection);
+        questions.setSql(questionQuery(StudyView::Exercise));
+        questions.setParams({group.id});
+        questions.open();
+        for (; !questions.eof(); questions.next()) {
+            if (questionIds.contains(questions.integer(QStringLiteral("id")))) {
+                group.questions.append(questionFromRow(connection, questions, showsOptions(group.typeCode)));
+            }
+        }
+        if (!group.questions.isEmpty()) {
+            sink(group);
+        }
     }
 }
 

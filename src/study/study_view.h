@@ -5,6 +5,10 @@
 
 #include "study/page_markup.h"
 
+namespace quorvex {
+struct ChosenPage;
+}
+
 namespace quorvex::store {
 class Connection;
 }
@@ -35,6 +39,13 @@ PageVariant pageVariantForView(StudyView view);
 // Throws StoreError (a type code that is not a number, a missing type row, any database error).
 void readChapterGroups(store::Connection& connection, qint64 treeId, StudyView view,
                        const std::function<void(const GroupRow&)>& sink);
+
+// Reads the groups of a page of chosen questions as its page shows them: in the page's order, each with its
+// type and its chosen questions (in the bank's order) and their options. A group or question no longer in
+// the bank is left out, and a group left without questions too. Calls `sink` once per group as
+// readChapterGroups does. Throws StoreError.
+void readChosenGroups(store::Connection& connection, const ChosenPage& page,
+                      const std::function<void(const GroupRow&)>& sink);
 
 // Reads one question with its group and type, for the error-feedback page. Throws StoreError.
 GroupRow readSingleQuestionGroup(store::Connection& connection, qint64 questionId);

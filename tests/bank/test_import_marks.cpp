@@ -59,7 +59,13 @@ class TestImportMarks : public QObject {
                  "INTEGER, chapter_name TEXT, view TEXT, questions INTEGER NOT NULL, correct INTEGER "
                  "NOT NULL)"),
              QStringLiteral(
-                 "insert into history_page values (1, '2026-12-01 08:00:00', 3, '第一章', '习题集', 3, 2)")});
+                 "insert into history_page values (1, '2026-12-01 08:00:00', 3, '第一章', '习题集', 3, 2)"),
+             QStringLiteral("CREATE TABLE answer_log (id INTEGER PRIMARY KEY, question_id INTEGER NOT NULL, "
+                            "answered_at TEXT NOT NULL, correct INTEGER NOT NULL, source TEXT NOT NULL)"),
+             QStringLiteral(
+                 "insert into answer_log (question_id, answered_at, correct, source) values "
+                 "(%1, '2026-12-01 08:00:00', 1, 'chapter'), (%2, '2026-12-02 08:00:00', 0, 'review')")
+                 .arg(id(wrong), id(dropped))});
         // The new bank: a question is gone and another one reworded.
         testing::executeOn(
             fresh.databasePath(),
@@ -104,6 +110,12 @@ class TestImportMarks : public QObject {
         QCOMPARE(testing::rowsOf(output,
                                  QStringLiteral("select chapter_id, questions, correct from history_page")),
                  QStringList{QStringLiteral("3|3|2")});
+
+        // So does the answer log, also the row of the question the new bank dropped.
+        QCOMPARE(
+            testing::rowsOf(
+                output, QStringLiteral("select question_id, correct, source from answer_log order by id")),
+            (QStringList{id(wrong) + "|1|chapter", id(dropped) + "|0|review"}));
 
         // The user's old file is kept whole beside it under a dated name, and nothing else is left over;
         // a second run keeps a second copy and leaves the first as it was.

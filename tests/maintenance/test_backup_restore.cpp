@@ -23,6 +23,8 @@
 #include "maintenance/work_file.h"
 #include "scripted_dialogs.h"
 #include "small_disk.h"
+#include "stats/answer_log.h"
+#include "stats/history_schema.h"
 #include "store/connection.h"
 #include "store/query.h"
 #include "store/schema.h"
@@ -187,6 +189,16 @@ class TestBackupRestore : public QObject {
         const QString db = folder.databasePath();
         Connection connection(quorvex::store::connectionStringFor(folder.path()));
         markUserData(connection);
+        // The answer log, which the review plan is worked out from, goes along with the rest.
+        const QString logSql = QStringLiteral(
+            "select question_id || ':' || correct || ':' || source || ':' || answered_at from answer_log "
+            "order by id");
+        quorvex::stats::ensureHistoryTables(connection);
+        quorvex::stats::appendAnswerLog(connection, {{questionIds(connection).at(1).toLongLong(), true}},
+                                        QDateTime(QDate(2026, 3, 1), QTime(8, 0)),
+                                        quorvex::stats::kReviewSource);
+        const QStringList markedLog = column(connection, logSql);
+        QCOMPARE(markedLog.size(), 1);
         connection.close();
         const QString marked = userDataOfFile(db);
 
@@ -210,6 +222,7 @@ class TestBackupRestore : public QObject {
         // A window's connection, opened before the restore and never closed by this test.
         Connection window(quorvex::store::connectionStringFor(folder.path()));
         changeUserData(window);
+        window.execute(QStringLiteral("delete from answer_log"));
         const QString changed = userData(window);
         QVERIFY(changed != marked);
 
@@ -225,6 +238,7 @@ class TestBackupRestore : public QObject {
         QCOMPARE(restored.count(), 1);
 
         QCOMPARE(userData(window), marked);
+        QCOMPARE(column(window, logSql), markedLog);
         QCOMPARE(userDataOfFile(db), marked);
         // The replaced file stays beside the database, whole, so that the restore can be undone.
         const QStringList copies = quorvex::maintenance::safetyCopiesOf(db);

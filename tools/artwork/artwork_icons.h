@@ -25,6 +25,7 @@ void headset(QPainter& painter);          // online service
 void cart(QPainter& painter);             // online purchase
 void questionMark(QPainter& painter);     // help
 void barChart(QPainter& painter);         // study statistics (statistics_icon.cpp)
+void calendarCheck(QPainter& painter);    // daily review (review_icon.cpp)
 
 // Button row
 void eye(QPainter& painter);          // show answers

@@ -34,6 +34,7 @@ const ArtworkRow kTable[] = {
     {Surface::Toolbar, "rjdh-1.jpg", "rjdh-2.jpg", "rjdh-3.jpg", "人机对话", icons::dialogScreen, kToolbarButton, kToolbarHeight},
     {Surface::Toolbar, "mnkc-1.jpg", "mnkc-2.jpg", "mnkc-3.jpg", "模拟考场", icons::paperWithClock, kToolbarButton, kToolbarHeight},
     {Surface::Toolbar, "cttk-1.jpg", "cttk-2.jpg", "cttk-3.jpg", "错题题库", icons::crossedNotebook, kToolbarButton, kToolbarHeight},
+    {Surface::Toolbar, "mrfx-1.jpg", "mrfx-2.jpg", "mrfx-3.jpg", "每日复习", icons::calendarCheck, kToolbarButton, kToolbarHeight},
     {Surface::Toolbar, "xxtj-1.jpg", "xxtj-2.jpg", "xxtj-3.jpg", "学习统计", icons::barChart, kToolbarButton, kToolbarHeight},
     {Surface::Toolbar, "sjbf-1.jpg", "sjbf-2.jpg", "sjbf-3.jpg", "数据备份", icons::diskDownload, kToolbarButton, kToolbarHeight},
     {Surface::Toolbar, "sjhy-1.jpg", "sjhy-2.jpg", nullptr,      "数据还原", icons::diskUpload, kToolbarButton, kToolbarHeight},
