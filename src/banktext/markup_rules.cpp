@@ -142,11 +142,12 @@ const QSet<QString>& allowedStyleProperties() {
     return properties;
 }
 
-// Classes the program's own page styles: a bank text wearing one would pass for the page's own parts
-// (the answer block).
-const QSet<QString>& pageClasses() {
-    static const QSet<QString> classes = {QStringLiteral("answer"), QStringLiteral("qvpart")};
-    return classes;
+// Classes the program's own page styles (lower case): a bank text wearing one would pass for the page's
+// own parts (the answer block, a verdict, a search match). Every class of the page's own features starts
+// with "qv".
+bool isPageClass(const QString& word) {
+    return word == QLatin1String("answer") || word == QLatin1String("searchhit") ||
+           word.startsWith(QLatin1String("qv"));
 }
 
 bool isAsciiLetter(QChar c) {
@@ -473,7 +474,7 @@ class MarkupScanner {
             }
         } else if (name == QLatin1String("class")) {
             for (const QString& word : asciiLower(value).split(u' ', Qt::SkipEmptyParts)) {
-                if (pageClasses().contains(word.trimmed())) {
+                if (isPageClass(word.trimmed())) {
                     refuse(QStringLiteral("the class %1 is the page's own (the answer block and page parts); "
                                           "a bank text may not wear it")
                                .arg(quoted(word)),

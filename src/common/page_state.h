@@ -14,6 +14,10 @@ namespace quorvex {
 struct ChosenGroup {
     qint64 groupId = 0;
     QVector<qint64> questionIds;
+    // A line above the group (plain text, escaped on the page), a link when `headingLink` is set: the
+    // address its click hands to the page's command handler.
+    QString heading;
+    QString headingLink;
 };
 
 // A page of chosen questions: a page source other than a chapter (today's review, search results). Its
@@ -28,6 +32,8 @@ struct ChosenPage {
     QVector<ChosenGroup> groups;
     // Said on the page when it has no group.
     QString emptyText;
+    // Words marked wherever they occur in the questions' texts (search results); none on other pages.
+    QStringList highlightTerms;
 };
 
 // The state of the question page shared by the main window, the chapter pages, page commands, grading

@@ -53,6 +53,7 @@
 #include "progress/chapter_progress.h"
 #include "progress/progress_column.h"
 #include "review/daily_review_entry.h"
+#include "search/bank_search.h"
 #include "shortcuts/shortcut_keys.h"
 #include "store/store_error.h"
 #include "study/chapter_pages.h"
@@ -98,7 +99,8 @@ MainWindow::MainWindow(const QString& programFolder, const QString& dataFolder, 
       dataFolder_(dataFolder),
       dialogs_(dialogs),
       connection_(store::connectionStringFor(dataFolder)),
-      viewCaption_(study::kStartCaption) {
+      viewCaption_(study::kStartCaption),
+      subjectTitle_(kDesignTitle) {
     setObjectName(QStringLiteral("mainWindow"));
     QFont windowFont = font();
     windowFont.setFamilies({QStringLiteral("Microsoft YaHei"), QStringLiteral("Noto Sans CJK SC")});
@@ -161,6 +163,7 @@ MainWindow::MainWindow(const QString& programFolder, const QString& dataFolder, 
     practiceModes_ = new practicemode::PracticeModes(connection_, *pageView_, dialogs_, state_, *this, *this);
     chapterPages_->setPageBuiltHandler([this] {
         applyKeptTextSize();
+        showSearchInChrome();
         practiceModes_->pageBuilt();
     });
     // A judged answer is in the answer log: the chapter's progress follows at once.
@@ -169,6 +172,7 @@ MainWindow::MainWindow(const QString& programFolder, const QString& dataFolder, 
     row->insertWidget(row->indexOf(pageButtons_.value(QStringLiteral("smallerTextButton"))) + 1,
                       practiceModes_->modeSwitch());
     wireDailyReview();
+    wireSearch();
     shortcuts::installShortcutKeys(*this);
     restoreLayout();
 }
@@ -216,11 +220,11 @@ examroom::ExamEntry& MainWindow::examEntry() {
 bool MainWindow::handlePageCommand(const QString& url) {
     // The practice modes' judge command first, then the page's own commands.
     if (!actions_->isBusy()) {
-        return practiceModes_->handleCommand(url) || pageCommands_->handle(url);
+        return handleSearchCommand(url) || practiceModes_->handleCommand(url) || pageCommands_->handle(url);
     }
     // Taken in its turn; the page asked to go nowhere in the meantime.
     submit([this, url] {
-        if (!practiceModes_->handleCommand(url)) {
+        if (!handleSearchCommand(url) && !practiceModes_->handleCommand(url)) {
             pageCommands_->handle(url);
         }
     });
@@ -617,7 +621,8 @@ void MainWindow::checkBankTextOnce() {
 void MainWindow::readBank() {
     const StartupInfo info = readStartupInfo(connection_);
     if (info.subjectRead) {
-        setTitleText(titleForSubject(info.subjectName));
+        subjectTitle_ = titleForSubject(info.subjectName);
+        setTitleText(subjectTitle_);
         subjectCode_ = info.subjectCode;
         updateIniUrl_ = updateIniUrlFor(programFolder_, subjectCode_);
     }
@@ -642,7 +647,10 @@ void MainWindow::readBank() {
 }
 
 void MainWindow::reloadBank() {
+    subjectTitle_ = kDesignTitle;
     setTitleText(kDesignTitle);
+    // Another file: its texts are read afresh at the next search.
+    bankSearch_->invalidate();
     statusPanels_[0]->setText(kDesignQuestionCount);
     subjectCode_.clear();
     updateIniUrl_.clear();

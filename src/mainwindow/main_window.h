@@ -58,6 +58,11 @@ namespace quorvex::review {
 class DailyReviewEntry;
 }
 
+namespace quorvex::search {
+class BankSearch;
+class SearchField;
+}  // namespace quorvex::search
+
 namespace quorvex::examroom {
 class ExamSettingsDialog;
 class SignInScreen;
@@ -209,6 +214,12 @@ class MainWindow : public QMainWindow, public PageHost {
     void openStatisticsOver(QWidget* owner);
     // Switches to the exercise view when needed and opens the chapter with that tree.id.
     void openChapterInExerciseView(qint64 treeId);
+    // The same, with the question scrolled to the top of the page (0: the page's top).
+    void openChapterAt(qint64 treeId, qint64 questionId);
+    // Search (main_window_search.cpp): every question holding the typed words as one page, in turn with
+    // the actions on the page; leaving it (Esc in the field) reopens the chapter that was on screen.
+    void searchBank(const QString& typed);
+    void leaveSearch();
     // 每日复习 (main_window_review.cpp): today's due questions as one page, in turn with the actions on
     // the page.
     void openDailyReview();
@@ -256,6 +267,7 @@ class MainWindow : public QMainWindow, public PageHost {
     practice::PageGrader* pageGrader() const { return pageGrader_; }     // grading
     practicemode::PracticeModes* practiceModes() const { return practiceModes_; }
     review::DailyReviewEntry* dailyReview() const { return dailyReview_; }
+    search::SearchField* searchField() const { return searchField_; }
     practice::WrongBankManager* wrongBankManager();
 
   Q_SIGNALS:
@@ -306,6 +318,12 @@ class MainWindow : public QMainWindow, public PageHost {
     void showPageNodeInTree();
     void showPageButtons(bool show, const std::initializer_list<const char*>& names);
     void wireDailyReview();
+    void wireSearch();
+    bool isSearchPage() const;
+    // The title bar and the status line say what was searched while the results are on screen.
+    void showSearchInChrome();
+    // A click on a result's chapter path; false for any other address.
+    bool handleSearchCommand(const QString& url);
     // Builds the page of chosen questions on screen afresh; false when the page is a chapter's.
     bool reopenChosenPage();
 
@@ -342,6 +360,15 @@ class MainWindow : public QMainWindow, public PageHost {
     practice::PageGrader* pageGrader_ = nullptr;   // grading
     practicemode::PracticeModes* practiceModes_ = nullptr;
     review::DailyReviewEntry* dailyReview_ = nullptr;
+    std::unique_ptr<search::BankSearch> bankSearch_;
+    search::SearchField* searchField_ = nullptr;
+    // The chapter node on screen when a search began, and the tree it belonged to.
+    int chapterBeforeSearch_ = -1;
+    quint64 treeBuildBeforeSearch_ = 0;
+    QString searchTyped_;
+    QString searchStatus_;
+    // The title the bank's subject gives the window (the design title when it could not be read).
+    QString subjectTitle_;
     examroom::ExamSettingsDialog* examSettingsDialog_ = nullptr;
     examroom::CandidateScreen* candidateScreen_ = nullptr;
     examroom::SignInScreen* signInScreen_ = nullptr;

@@ -22,16 +22,7 @@ void MainWindow::openStatisticsOver(QWidget* owner) {
 }
 
 void MainWindow::openChapterInExerciseView(qint64 treeId) {
-    submit([this, treeId] {
-        if (study::viewForCaption(viewCaption_) != study::StudyView::Exercise) {
-            switchViewNow(study::kExerciseCaption);
-        }
-        const int index = state_.nodeTreeIds.indexOf(static_cast<int>(treeId));
-        if (index > 0 && treeId != 0) {
-            tree_->scrollToItem(nodeAt(index));
-            openChapterNow(nodeAt(index));
-        }
-    });
+    openChapterAt(treeId, 0);
 }
 
 }  // namespace quorvex::mainwindow

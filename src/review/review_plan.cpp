@@ -107,7 +107,9 @@ ReviewPlan planReview(const QVector<QuestionMemory>& states, const QVector<BankQ
         const bool plain = !first.wholeGroup;
         // Questions of one plain group next to each other share its heading on the page.
         if (!plain || !lastIsPlain || plan.groups.constLast().groupId != first.groupId) {
-            plan.groups.append(ChosenGroup{first.groupId, {}});
+            ChosenGroup group;
+            group.groupId = first.groupId;
+            plan.groups.append(group);
         }
         for (qsizetype i = entry.first; i < entry.end; ++i) {
             plan.groups.last().questionIds.append(bank.at(i).questionId);

@@ -220,7 +220,7 @@ class IndexBuilder {
             for (const GroupRow& group : groups) {
                 const QVector<int> members = questionsOfGroup_.value(group.id);
                 index_.groups_.append({group.id, chapter, static_cast<int>(index_.questionIds_.size()),
-                                       static_cast<int>(members.size())});
+                                       static_cast<int>(members.size()), showsGroupText(group.typeCode)});
                 QString groupText;
                 appendBankText(group.content, groupText);
                 addText(index_.groupTexts_, groupText);
@@ -306,15 +306,18 @@ SearchResult BankSearchIndex::search(const SearchQuery& query, int questionCap) 
             continue;
         }
         result.matchedQuestions += static_cast<int>(matched.size());
-        pageFull = pageFull ||
-                   (!result.groups.isEmpty() && result.shownQuestions + group.questionCount > questionCap);
+        // A case or matching group comes whole; of a group of plain questions (all the chapter's single
+        // choices, say) only the questions found.
+        const QVector<qint64> shown =
+            group.whole ? questionIds_.mid(group.firstQuestion, group.questionCount) : matched;
+        pageFull =
+            pageFull || (!result.groups.isEmpty() && result.shownQuestions + shown.size() > questionCap);
         if (pageFull) {
             continue;
         }
         const Chapter& chapter = chapters_[group.chapter];
-        result.groups.append({chapter.treeId, chapter.path, group.id,
-                              questionIds_.mid(group.firstQuestion, group.questionCount), matched});
-        result.shownQuestions += group.questionCount;
+        result.groups.append({chapter.treeId, chapter.path, group.id, shown, matched});
+        result.shownQuestions += static_cast<int>(shown.size());
         result.shownMatchedQuestions += static_cast<int>(matched.size());
     }
     return result;

@@ -17,12 +17,14 @@ namespace quorvex::search {
 // The most questions one result page shows.
 inline constexpr int kShownQuestionCap = 200;
 
-// One group of the result page: a readtext row with all its questions, as its chapter page shows it.
+// One group of the result page: a readtext row with the questions its page shows, as its chapter page shows
+// them.
 struct ResultGroup {
     qint64 chapterId = 0;                // tree.id of the chapter
     QStringList chapterPath;             // the section's name and the chapter's, as written (plain text)
     qint64 groupId = 0;                  // readtext.id
-    QVector<qint64> questionIds;         // every question of the group, in the chapter page's order
+    QVector<qint64> questionIds;         // the questions the page shows, in the chapter page's order: every
+                                         // question of a case or matching group, the matched ones otherwise
     QVector<qint64> matchedQuestionIds;  // those holding every term, in the same order
 };
 
@@ -89,6 +91,7 @@ class BankSearchIndex {
         int chapter = 0;
         int firstQuestion = 0;
         int questionCount = 0;
+        bool whole = false;  // a case or matching group (codes 8 and 9): shown with all its questions
     };
     friend class IndexBuilder;
 

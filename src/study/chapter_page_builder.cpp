@@ -1,9 +1,11 @@
 #include "study/chapter_page_builder.h"
 
 #include <QElapsedTimer>
+#include <QHash>
 #include <exception>
 
 #include "common/page_state.h"
+#include "search/search_highlight.h"
 #include "store/connection.h"
 #include "store/query.h"
 #include "study/page_markup.h"
@@ -102,6 +104,30 @@ QString chosenPageHead(const ChosenPage& page) {
     return html + QStringLiteral("</div><hr>");
 }
 
+// The line above a chosen group, a link when it has one; the words are escaped, the address is the
+// program's own.
+QString chosenGroupHeading(const ChosenGroup& group) {
+    const QString text = group.heading.toHtmlEscaped();
+    if (group.headingLink.isEmpty()) {
+        return QStringLiteral("<div class=\"qvGroupPath\">") + text + QStringLiteral("</div>");
+    }
+    return QStringLiteral("<div class=\"qvGroupPath\"><a href=\"") + group.headingLink.toHtmlEscaped() +
+           QStringLiteral("\">") + text + QStringLiteral("</a></div>");
+}
+
+// The group's texts with the words marked; the texts come sanitized and stay so.
+GroupRow highlighted(GroupRow group, const QStringList& terms) {
+    group.content = search::highlightSearchTerms(group.content, terms);
+    for (QuestionRow& question : group.questions) {
+        question.content = search::highlightSearchTerms(question.content, terms);
+        question.explain = search::highlightSearchTerms(question.explain, terms);
+        for (OptionRow& option : question.options) {
+            option.content = search::highlightSearchTerms(option.content, terms);
+        }
+    }
+    return group;
+}
+
 }  // namespace
 
 ChapterPageBuilder::ChapterPageBuilder(PageView& view, store::Connection& connection,
@@ -150,9 +176,21 @@ void ChapterPageBuilder::buildChosen(const ChosenPage& page, PageNumbering& numb
         fill.add({chosenPageHead(page)});
         QStringList fragments;
         bool anyGroup = false;
+        QHash<qint64, const ChosenGroup*> chosenById;
+        for (const ChosenGroup& chosen : page.groups) {
+            chosenById.insert(chosen.groupId, &chosen);
+        }
         readChosenGroups(connection_, page, [&](const GroupRow& group) {
             fragments.clear();
-            writer.writeGroup(group, fragments);
+            const ChosenGroup* chosen = chosenById.value(group.id);
+            if (chosen != nullptr && !chosen->heading.isEmpty()) {
+                fragments.append(chosenGroupHeading(*chosen));
+            }
+            if (page.highlightTerms.isEmpty()) {
+                writer.writeGroup(group, fragments);
+            } else {
+                writer.writeGroup(highlighted(group, page.highlightTerms), fragments);
+            }
             fill.add(fragments);
             anyGroup = true;
         });

@@ -156,6 +156,12 @@ void TestBankText::refusedMarkup_data() {
     QTest::newRow("the page's answer class") << "<div class=\"Answer\">本题答案：A</div>"
                                              << "page's own"
                                              << "页面自己的";
+    QTest::newRow("a verdict of the page's own") << "<p class=\"x QvVerdict qvRight\">回答正确</p>"
+                                                 << "page's own"
+                                                 << "页面自己的";
+    QTest::newRow("a search match of the page's own") << "<span class=\"SearchHit\">高血压</span>"
+                                                      << "page's own"
+                                                      << "页面自己的";
     QTest::newRow("comment") << "x<!-- y -->"
                              << "comments"
                              << "注释";

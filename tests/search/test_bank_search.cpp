@@ -95,14 +95,16 @@ QByteArray fixtureJson() {
 }
 
 // "group:matched,matched group:matched" in the result's order.
+// "group:question,..." per group shown; a question on the page that did not match is in brackets.
 QString describe(const SearchResult& result) {
     QStringList groups;
     for (const ResultGroup& group : result.groups) {
-        QStringList matched;
-        for (const qint64 id : group.matchedQuestionIds) {
-            matched.append(QString::number(id));
+        QStringList shown;
+        for (const qint64 id : group.questionIds) {
+            shown.append(group.matchedQuestionIds.contains(id) ? QString::number(id)
+                                                               : QStringLiteral("(%1)").arg(id));
         }
-        groups.append(QString::number(group.groupId) + QLatin1Char(':') + matched.join(QLatin1Char(',')));
+        groups.append(QString::number(group.groupId) + QLatin1Char(':') + shown.join(QLatin1Char(',')));
     }
     return groups.join(QLatin1Char(' '));
 }
@@ -164,7 +166,7 @@ class TestBankSearch : public QObject {
         QTest::newRow("stem") << QStringLiteral("正确的有") << QStringLiteral("31:302");
         QTest::newRow("stem in full-width, query in half-width")
             << QStringLiteral("维生素b12的说法") << QStringLiteral("31:302");
-        QTest::newRow("option, the whole group on the page")
+        QTest::newRow("option: of a plain group only the question found")
             << QStringLiteral("氢氯噻嗪") << QStringLiteral("30:300");
         QTest::newRow("explanation across a tag") << QStringLiteral("脑卒中最为") << QStringLiteral("30:301");
         QTest::newRow("case text for each question")
@@ -178,7 +180,8 @@ class TestBankSearch : public QObject {
         QTest::newRow("a root's name is not searched") << QStringLiteral("基础知识") << QString();
         QTest::newRow("chapter name and option")
             << QStringLiteral("第一章 氢氯噻嗪") << QStringLiteral("30:300");
-        QTest::newRow("group text and stem") << QStringLiteral("45岁 首选") << QStringLiteral("32:304");
+        QTest::newRow("group text and stem: the case whole")
+            << QStringLiteral("45岁 首选") << QStringLiteral("32:(303),304");
         QTest::newRow("each term in the same question") << QStringLiteral("利尿剂 脑卒中") << QString();
         QTest::newRow("terms in different chapters") << QStringLiteral("冠心病 胰岛素") << QString();
         QTest::newRow("phrase") << QStringLiteral("“胰岛素 抵抗”") << QStringLiteral("35:308");
@@ -201,6 +204,7 @@ class TestBankSearch : public QObject {
         const SearchResult result = searchFor(index, typed);
         QCOMPARE(describe(result), found);
         QCOMPARE(result.matchedQuestions, result.shownMatchedQuestions);
+        QCOMPARE(result.shownQuestions, static_cast<int>(found.count(u',') + found.count(u':')));
         QVERIFY(!result.isCut());
     }
 

@@ -253,10 +253,13 @@ class TestSearchText : public QObject {
         const QStringList terms = parseSearchQuery(typed).terms;
         const QString out = highlightSearchTerms(html, terms);
         QCOMPARE(out, highlighted);
-        // The page shows the same text; allowed markup stays allowed; a second pass changes nothing.
+        // The page shows the same text; allowed markup stays allowed around the marks (whose class is the
+        // page's own, refused in bank text); a second pass changes nothing.
         QCOMPARE(foldPageHtml(out), foldPageHtml(html));
         if (quorvex::banktext::scanMarkup(html).problem.isEmpty()) {
-            QCOMPARE(quorvex::banktext::scanMarkup(out).problem.english, QString());
+            QString unmarked = out;
+            unmarked.replace(QStringLiteral("<span class=\"SearchHit\">"), QStringLiteral("<span>"));
+            QCOMPARE(quorvex::banktext::scanMarkup(unmarked).problem.english, QString());
         }
         QCOMPARE(highlightSearchTerms(out, terms), out);
     }
