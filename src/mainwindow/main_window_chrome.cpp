@@ -212,6 +212,8 @@ void MainWindow::offerInstalledBank(const QString& newBankPath,
 }
 
 void MainWindow::checkForUpdate() {
+    // A restored or updated bank may be another subject's.
+    updateChecker_->setUpdateIniUrl(updateIniUrl_);
     updateChecker_->checkOnDemand();
 }
 
