@@ -80,6 +80,10 @@ class BankImport;
 enum class UpdateOutcome;
 }  // namespace quorvex::bankupdate
 
+namespace quorvex::helpwindow {
+class HelpWindow;
+}  // namespace quorvex::helpwindow
+
 namespace quorvex::mainwindow {
 
 class TitleBar;
@@ -240,9 +244,9 @@ class MainWindow : public QMainWindow, public PageHost {
 
   public:
     // Seams for what a test cannot click: how modal windows are run (default QDialog::exec) and how
-    // documents and web pages are opened (default QDesktopServices::openUrl).
+    // documents and web pages are opened (default QDesktopServices::openUrl; false: nothing opened it).
     using ModalRunner = std::function<int(QDialog&)>;
-    using UrlOpener = std::function<void(const QUrl&)>;
+    using UrlOpener = std::function<bool(const QUrl&)>;
     void setModalRunner(ModalRunner runner) { runModal_ = std::move(runner); }
     void setUrlOpener(UrlOpener opener) { openUrl_ = std::move(opener); }
     // The program's tp/ folder.
@@ -378,8 +382,11 @@ class MainWindow : public QMainWindow, public PageHost {
     maintenance::RestoreDialog* restoreDialog_ = nullptr;
     bankupdate::BankImport* bankImport_ = nullptr;
     UpdateChecker* updateChecker_ = nullptr;
+    helpwindow::HelpWindow* helpWindow_ = nullptr;  // made on first use
     ModalRunner runModal_;
     UrlOpener openUrl_;
+    // Opens a web page or document; says so, with the address to open by hand, when nothing opened it.
+    void openAddress(const QUrl& url);
     // The grading button's x in the restored layout.
     static constexpr int kGradeButtonLeft = 488;
     void placeChromeControls(bool maximized);

@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDialog>
+#include <QDir>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -18,6 +19,7 @@
 #include "common/picture_button.h"
 #include "common/user_dialogs.h"
 #include "examroom/exam_entry.h"
+#include "helpwindow/help_window.h"
 #include "maintenance/backup_dialog.h"
 #include "maintenance/restore_dialog.h"
 #include "mainwindow/help_location.h"
@@ -37,6 +39,16 @@ constexpr int kGradeButtonRightWhenMaximized = 560;
 
 const QUrl kPublisherSite(QStringLiteral("https://www.quorvex.cn/"));
 const QUrl kPurchasePage(QStringLiteral("https://www.quorvex.cn/gmzx.asp"));
+
+QString notOpenedText(const QUrl& url) {
+    if (url.isLocalFile()) {
+        return QStringLiteral("无法打开文件：这台电脑上没有可以打开它的程序。\n请手动打开：\n%1")
+            .arg(QDir::toNativeSeparators(url.toLocalFile()));
+    }
+    return QStringLiteral(
+               "无法打开网页：这台电脑上没有可以打开网页的程序（浏览器）。\n请在浏览器中手动打开：\n%1")
+        .arg(url.toString());
+}
 
 }  // namespace
 
@@ -212,6 +224,8 @@ void MainWindow::offerInstalledBank(const QString& newBankPath,
 }
 
 void MainWindow::checkForUpdate() {
+    // A restored or updated bank may be another subject's.
+    updateChecker_->setUpdateIniUrl(updateIniUrl_);
     updateChecker_->checkOnDemand();
 }
 
@@ -219,17 +233,39 @@ void MainWindow::startUpdateCheck() {
     updateChecker_->startStartupCheck();
 }
 
+void MainWindow::openAddress(const QUrl& url) {
+    const bool opened = openUrl_ ? openUrl_(url) : QDesktopServices::openUrl(url);
+    if (!opened) {
+        dialogs_.showMessage(this, notOpenedText(url), QString(), UserDialogs::Icon::Warning);
+    }
+}
+
 void MainWindow::openServicePage() {
-    openUrl_ ? openUrl_(kPublisherSite) : static_cast<void>(QDesktopServices::openUrl(kPublisherSite));
+    openAddress(kPublisherSite);
 }
 
 void MainWindow::openPurchasePage() {
-    openUrl_ ? openUrl_(kPurchasePage) : static_cast<void>(QDesktopServices::openUrl(kPurchasePage));
+    openAddress(kPurchasePage);
 }
 
 void MainWindow::openHelp() {
-    const QUrl help = QUrl::fromLocalFile(helpDocumentPath(programFolder_));
-    openUrl_ ? openUrl_(help) : static_cast<void>(QDesktopServices::openUrl(help));
+    const QString help = helpDocumentPath(programFolder_);
+    if (help.endsWith(QLatin1String(".chm"), Qt::CaseInsensitive)) {
+        openAddress(QUrl::fromLocalFile(help));  // Windows' own help viewer
+        return;
+    }
+    // Shown by the program's own page view: no browser needed.
+    submit([this, help] {
+        if (helpWindow_ == nullptr) {
+            helpWindow_ = new helpwindow::HelpWindow(programFolder_, help, this);
+        }
+        if (!helpWindow_->showHelp()) {
+            dialogs_.showMessage(this,
+                                 QStringLiteral("无法打开使用帮助：帮助文件 %1 不存在或无法显示。")
+                                     .arg(QDir::toNativeSeparators(help)),
+                                 QString(), UserDialogs::Icon::Warning);
+        }
+    });
 }
 
 void MainWindow::mousePressEvent(QMouseEvent* event) {

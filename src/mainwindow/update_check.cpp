@@ -1,6 +1,6 @@
 #include "update_check.h"
 
-#include <QDate>
+#include <QGuiApplication>
 #include <QNetworkAccessManager>
 #include <QNetworkInformation>
 #include <QNetworkProxy>
@@ -9,10 +9,8 @@
 #include <QProcess>
 #include <QSaveFile>
 #include <QWidget>
-#include <exception>
 
 #include "common/user_dialogs.h"
-#include "mainwindow/version_check.h"
 
 namespace quorvex::mainwindow {
 
@@ -23,7 +21,7 @@ FileDownload::FileDownload(QNetworkAccessManager& manager, const QUrl& url, cons
     : QObject(parent), manager_(manager), url_(url), filePath_(filePath), maxBytes_(maxBytes) {
     deadline_.setSingleShot(true);
     deadline_.setInterval(timeoutMs);
-    connect(&deadline_, &QTimer::timeout, this, [this] { finish(false); });
+    connect(&deadline_, &QTimer::timeout, this, [this] { fail(Failure::NoAnswer); });
 }
 
 FileDownload::~FileDownload() {
@@ -54,7 +52,7 @@ void FileDownload::checkDeclaredSize() {
     }
     const QVariant length = reply_->header(QNetworkRequest::ContentLengthHeader);
     if (length.isValid() && length.toLongLong() > maxBytes_) {
-        finish(false);
+        fail(Failure::NotAccepted);
     }
 }
 
@@ -65,7 +63,7 @@ void FileDownload::readAvailable() {
     // Read as it arrives, so that an endless body is cut off at the cap rather than kept in memory.
     body_ += reply_->read(maxBytes_ + 1 - body_.size());
     if (body_.size() > maxBytes_) {
-        finish(false);
+        fail(Failure::NotAccepted);
     }
 }
 
@@ -75,18 +73,33 @@ void FileDownload::replyFinished() {
         return;
     }
     const int status = reply_->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (reply_->error() != QNetworkReply::NoError || status < 200 || status > 299) {
-        finish(false);
+    httpStatus_ = status;
+    if (status != 0 && (status < 200 || status > 299)) {
+        fail(Failure::HttpError);
+        return;
+    }
+    if (reply_->error() != QNetworkReply::NoError || status == 0) {
+        // No status line at all: the connection failed, or it broke before the server answered.
+        fail(reply_->error() == QNetworkReply::TimeoutError ? Failure::NoAnswer : Failure::Unreachable);
         return;
     }
     if (contentCheck_ && !contentCheck_(body_)) {
-        finish(false);
+        fail(Failure::NotAccepted);
         return;
     }
     QSaveFile file(filePath_);
-    const bool written =
-        file.open(QIODevice::WriteOnly) && file.write(body_) == body_.size() && file.commit();
-    finish(written);
+    if (file.open(QIODevice::WriteOnly) && file.write(body_) == body_.size() && file.commit()) {
+        finish(true);
+    } else {
+        fail(Failure::NotWritten);
+    }
+}
+
+void FileDownload::fail(Failure failure) {
+    if (!done_) {
+        failure_ = failure;
+    }
+    finish(false);
 }
 
 void FileDownload::finish(bool ok) {
@@ -110,8 +123,28 @@ void FileDownload::finish(bool ok) {
 
 // --- UpdateChecker ---
 
+namespace {
+
+// The remote date when it is later than the installed one; empty when no update is due. Throws nothing:
+// a missing or dateless file reads as "".
+struct Comparison {
+    QString remoteDate;
+    QString installedDate;
+    bool due() const {
+        return !remoteDate.isEmpty() && !installedDate.isEmpty() && isUpdateDue(remoteDate, installedDate);
+    }
+};
+
+Comparison compareVersions(const QString& remoteFile, const QString& installedFile) {
+    // No default date: a file that is missing must never make an update due.
+    return {readVersionDate(remoteFile, QString()), readVersionDate(installedFile, QString())};
+}
+
+}  // namespace
+
 UpdateChecker::UpdateChecker(const QString& programFolder, const QString& updateIniUrl, UserDialogs& dialogs,
-                             QWidget* window, ConnectedTest isConnected, UpdaterLauncher launchUpdater)
+                             QWidget* window, ConnectedTest isConnected, UpdaterLauncher launchUpdater,
+                             UpdaterTest updaterExists)
     : QObject(window),
       programFolder_(programFolder),
       downloadFolder_(programFolder),
@@ -120,9 +153,14 @@ UpdateChecker::UpdateChecker(const QString& programFolder, const QString& update
       window_(window),
       isConnected_(isConnected ? std::move(isConnected) : ConnectedTest(&UpdateChecker::systemIsConnected)),
       launchUpdater_(launchUpdater ? std::move(launchUpdater)
-                                   : UpdaterLauncher(&UpdateChecker::startUpdater)) {}
+                                   : UpdaterLauncher(&UpdateChecker::startUpdater)),
+      updaterExists_(updaterExists ? std::move(updaterExists) : UpdaterTest(&hasUpdater)) {}
 
-UpdateChecker::~UpdateChecker() = default;
+UpdateChecker::~UpdateChecker() {
+    if (onDemand_ != nullptr) {
+        QGuiApplication::restoreOverrideCursor();
+    }
+}
 
 void UpdateChecker::setDownloadLimits(int timeoutMs, qint64 maxBytes) {
     timeoutMs_ = timeoutMs;
@@ -143,18 +181,10 @@ void UpdateChecker::startUpdater(const QString& programPath, const QString& work
     QProcess::startDetached(programPath, {}, workingFolder);
 }
 
-void UpdateChecker::startStartupCheck() {
-    if (startupCheckStarted_) {
-        return;
-    }
-    startupCheckStarted_ = true;
-
+FileDownload* UpdateChecker::startDownload() {
     const QUrl url(updateIniUrl_);
     if (updateIniUrl_.isEmpty() || !url.isValid()) {
-        // Reported like a failed fetch: later, and without a word.
-        QMetaObject::invokeMethod(
-            this, [this] { Q_EMIT startupCheckFinished(false, false); }, Qt::QueuedConnection);
-        return;
+        return nullptr;
     }
     if (network_ == nullptr) {
         network_ = new QNetworkAccessManager(this);
@@ -163,6 +193,27 @@ void UpdateChecker::startStartupCheck() {
     auto* download =
         new FileDownload(*network_, url, downloadFolder_ + kRemoteVersionFile, timeoutMs_, maxBytes_, this);
     download->setContentCheck(&isVersionFile);
+    return download;
+}
+
+QString UpdateChecker::host() const {
+    const QUrl url(updateIniUrl_);
+    return url.port() > 0 ? QStringLiteral("%1:%2").arg(url.host()).arg(url.port()) : url.host();
+}
+
+void UpdateChecker::startStartupCheck() {
+    if (startupCheckStarted_) {
+        return;
+    }
+    startupCheckStarted_ = true;
+
+    FileDownload* download = startDownload();
+    if (download == nullptr) {
+        // Reported like a failed fetch: later, and without a word.
+        QMetaObject::invokeMethod(
+            this, [this] { Q_EMIT startupCheckFinished(false, false); }, Qt::QueuedConnection);
+        return;
+    }
     connect(download, &FileDownload::finished, this, [this, download](bool ok) {
         download->deleteLater();
         startupDownloadFinished(ok);
@@ -171,43 +222,70 @@ void UpdateChecker::startStartupCheck() {
 }
 
 void UpdateChecker::startupDownloadFinished(bool ok) {
-    bool due = false;
     // The start-up check never troubles the user with its own failures.
-    try {
-        due = ok && isUpdateDueNow();
-        if (due) {
-            announceUpdate();
-        }
-    } catch (const std::exception&) {
+    const Comparison versions =
+        compareVersions(downloadFolder_ + kRemoteVersionFile, programFolder_ + kInstalledVersionFile);
+    const bool due = ok && versions.due();
+    if (due) {
+        announceUpdate(versions.remoteDate);
     }
     Q_EMIT startupCheckFinished(ok, due);
 }
 
 void UpdateChecker::checkOnDemand() {
-    if (!isConnected_()) {
-        dialogs_.showMessage(window_, kCheckNetwork);
+    if (onDemand_ != nullptr) {
         return;
     }
-    if (isUpdateDueNow()) {
-        announceUpdate();
+    if (!isConnected_()) {
+        finishOnDemand(updateCheckProblemText(UpdateCheckProblem::Offline));
+        return;
+    }
+    FileDownload* download = startDownload();
+    if (download == nullptr) {
+        finishOnDemand(updateCheckProblemText(UpdateCheckProblem::NoAddress));
+        return;
+    }
+    onDemand_ = download;
+    QGuiApplication::setOverrideCursor(Qt::BusyCursor);
+    connect(download, &FileDownload::finished, this,
+            [this, download](bool ok) { onDemandDownloadFinished(download, ok); });
+    download->start();
+}
+
+void UpdateChecker::onDemandDownloadFinished(FileDownload* download, bool ok) {
+    download->deleteLater();
+    onDemand_ = nullptr;
+    QGuiApplication::restoreOverrideCursor();
+    if (!ok) {
+        finishOnDemand(updateCheckProblemText(UpdateCheckProblem::FetchFailed, download->failure(), host(),
+                                              download->httpStatus(), timeoutMs_));
+        return;
+    }
+    const Comparison versions =
+        compareVersions(downloadFolder_ + kRemoteVersionFile, programFolder_ + kInstalledVersionFile);
+    if (versions.installedDate.isEmpty()) {
+        finishOnDemand(updateCheckProblemText(UpdateCheckProblem::NoInstalledVersion));
+    } else if (versions.due()) {
+        announceUpdate(versions.remoteDate);
+        Q_EMIT onDemandCheckFinished();
     } else {
-        dialogs_.showMessage(window_, kAlreadyLatest);
+        finishOnDemand(kAlreadyLatest);
     }
 }
 
-void UpdateChecker::announceUpdate() {
-    dialogs_.showMessage(window_, kUpdateNeeded, kUpdateNeededTitle, UserDialogs::Icon::Information);
-    launchUpdater_(updaterProgramPath(programFolder_), programFolder_);
+void UpdateChecker::finishOnDemand(const QString& message) {
+    dialogs_.showMessage(window_, message);
+    Q_EMIT onDemandCheckFinished();
 }
 
-bool UpdateChecker::isUpdateDueNow() const {
-    const QString day = today();
-    return isUpdateDue(readVersionDate(downloadFolder_ + kRemoteVersionFile, day),
-                       readVersionDate(programFolder_ + kInstalledVersionFile, day));
-}
-
-QString UpdateChecker::today() const {
-    return versionDateOf(QDate::currentDate());
+void UpdateChecker::announceUpdate(const QString& remoteDate) {
+    if (updaterExists_(programFolder_)) {
+        dialogs_.showMessage(window_, kUpdateNeeded, kUpdateNeededTitle, UserDialogs::Icon::Information);
+        launchUpdater_(updaterProgramPath(programFolder_), programFolder_);
+    } else {
+        dialogs_.showMessage(window_, newVersionText(remoteDate, programFolder_), kUpdateNeededTitle,
+                             UserDialogs::Icon::Information);
+    }
 }
 
 }  // namespace quorvex::mainwindow

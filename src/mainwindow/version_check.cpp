@@ -1,6 +1,7 @@
 #include "version_check.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 #include "mainwindow/main_window_texts.h"
@@ -106,6 +107,62 @@ QString updaterProgramPath(const QString& programFolder) {
 #else
     return withTrailingSeparator(programFolder) + QStringLiteral("app_upd");
 #endif
+}
+
+QString updateCheckProblemText(UpdateCheckProblem problem, FetchFailure failure, const QString& host,
+                               int httpStatus, int timeoutMs) {
+    const QString prefix = QStringLiteral("无法检查更新：");
+    const QString tryLater = QStringLiteral("\n请稍后再试。");
+    switch (problem) {
+        case UpdateCheckProblem::Offline:
+            return prefix + QStringLiteral("这台电脑没有连接网络。\n") + kCheckNetwork +
+                   QStringLiteral("后再试。");
+        case UpdateCheckProblem::NoAddress:
+            return prefix +
+                   QStringLiteral("题库文件未能读取，不知道本科目的更新地址。\n请确认题库能正常打开后再试。");
+        case UpdateCheckProblem::NoInstalledVersion:
+            return prefix + QStringLiteral("程序文件夹中没有本机的版本文件 %1。").arg(kInstalledVersionFile);
+        case UpdateCheckProblem::FetchFailed:
+            break;
+    }
+    switch (failure) {
+        case FetchFailure::NoAnswer:
+            return prefix +
+                   QStringLiteral("更新服务器 %1 在 %2 秒内没有应答。")
+                       .arg(host)
+                       .arg((timeoutMs + 999) / 1000) +
+                   tryLater;
+        case FetchFailure::HttpError:
+            return prefix +
+                   QStringLiteral("更新服务器 %1 返回了错误（HTTP %2）。").arg(host).arg(httpStatus) +
+                   tryLater;
+        case FetchFailure::NotAccepted:
+            return prefix +
+                   QStringLiteral("更新服务器 %1 的应答不是版本文件（有的网络要先在网页上登录）。")
+                       .arg(host) +
+                   tryLater;
+        case FetchFailure::NotWritten:
+            return prefix + QStringLiteral("取到的版本文件无法保存（文件夹不能写入）。");
+        case FetchFailure::None:
+        case FetchFailure::Unreachable:
+            break;
+    }
+    return prefix + QStringLiteral("连接不上更新服务器 %1。\n").arg(host) + kCheckNetwork +
+           QStringLiteral("后再试。");
+}
+
+QString newVersionText(const QString& remoteDate, const QString& programFolder) {
+    const QString news = QStringLiteral("有新版本（%1）。\n").arg(remoteDate);
+    if (withTrailingSeparator(programFolder) == kPackagedProgramFolder) {
+        return news + QStringLiteral("请用系统的软件包管理器升级，例如在终端中运行：\n") +
+               kPackageUpgradeCommand;
+    }
+    return news + QStringLiteral("请向软件的发行者索取新版本：") + kPublisherAddress;
+}
+
+bool hasUpdater(const QString& programFolder) {
+    const QFileInfo updater(updaterProgramPath(programFolder));
+    return updater.isFile() && updater.isExecutable();
 }
 
 }  // namespace quorvex::mainwindow

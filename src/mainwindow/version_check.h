@@ -20,6 +20,42 @@ inline const QString kUpdateNeeded = QStringLiteral("软件需要更新");
 inline const QString kAlreadyLatest = QStringLiteral("已经是最新版本");
 inline const QString kCheckNetwork = QStringLiteral("请检查网络连接");
 
+// Where an installed Debian package puts the program folder; a program elsewhere is a copy.
+inline const QString kPackagedProgramFolder = QStringLiteral("/opt/quorvex/");
+inline const QString kPackageUpgradeCommand =
+    QStringLiteral("sudo apt update && sudo apt install --only-upgrade quorvex");
+inline const QString kPublisherAddress = QStringLiteral("https://www.quorvex.cn/");
+
+// Why fetching the remote version file failed.
+enum class FetchFailure {
+    None,
+    NoAnswer,     // the time-out passed before the whole file came
+    Unreachable,  // no connection to the server (refused, unknown host, no route, broken off)
+    HttpError,    // the server answered with a status other than 2xx
+    NotAccepted,  // an answer over the size cap, or one that is no version file
+    NotWritten,   // the fetched file could not be saved
+};
+
+// Why the check on demand could not tell whether an update is due.
+enum class UpdateCheckProblem {
+    Offline,             // the computer has no network connection
+    NoAddress,           // the bank could not be read, so the update address is unknown
+    FetchFailed,         // see FetchFailure
+    NoInstalledVersion,  // predate.ini is missing or has no date
+};
+
+// The words of the check on demand when it could not check: what went wrong, then what to do.
+// `host` is the update server's host, `timeoutMs` the fetch's time-out, `httpStatus` the server's answer.
+QString updateCheckProblemText(UpdateCheckProblem problem, FetchFailure failure = FetchFailure::None,
+                               const QString& host = QString(), int httpStatus = 0, int timeoutMs = 0);
+
+// The words when an update is due but there is no updater beside the program: the new version's date
+// and where it comes from (the package manager for the installed package, the publisher for a copy).
+QString newVersionText(const QString& remoteDate, const QString& programFolder);
+
+// True when the updater exists beside the program and can be started.
+bool hasUpdater(const QString& programFolder);
+
 // "yyyy-MM-dd": the form of a version date, and the default of a missing one.
 QString versionDateOf(const QDate& day);
 

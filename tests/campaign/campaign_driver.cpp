@@ -141,7 +141,7 @@ class Driver {
     Driver(const QString& folder, const QString& journal, quint32 seed, const QStringList& builds)
         : folder_(folder), journal_(journal), random_(seed), window_(folder, dialogs_) {
         window_.setModalRunner([this](QDialog& dialog) { return runDialog(dialog); });
-        window_.setUrlOpener([](const QUrl&) {});
+        window_.setUrlOpener([](const QUrl&) { return true; });
         if (builds.size() == 2) {
             sentinel_ = sentinelQuestion(builds.at(0), builds.at(1));
             if (sentinel_ == 0) {

@@ -29,6 +29,7 @@ class HelpTest : public QObject {
     void choosesTheDocumentThePlatformCanOpen_data();
     void choosesTheDocumentThePlatformCanOpen();
     void shippedDocumentIsWholeAndCoversTheProgram();
+    void shippedDocumentNeedsNothingThePageViewRefuses();
 };
 
 void HelpTest::choosesTheDocumentThePlatformCanOpen_data() {
@@ -101,6 +102,34 @@ void HelpTest::shippedDocumentIsWholeAndCoversTheProgram() {
                                                  "不再提醒这个版本"};
     for (const QString& function : functions + statisticsAndBankUpdate) {
         QVERIFY2(html.contains(function), qPrintable(QStringLiteral("not explained: ") + function));
+    }
+}
+
+// The help window shows the document through the program's page view, whose policy runs no script of
+// the page and loads nothing from outside the program folder: a part that needs either would be dead.
+void HelpTest::shippedDocumentNeedsNothingThePageViewRefuses() {
+    const QString path = helpDocumentPath(QStringLiteral(QUORVEX_PROGRAM_DIR "/"), false);
+    const QString html = readText(path);
+    QVERIFY2(!html.isEmpty(), qPrintable(path));
+    const QStringList refused = {
+        QStringLiteral("<script\\b"),        // scripts do not run
+        QStringLiteral("\\son[a-z]+\\s*="),  // nor event handlers
+        QStringLiteral("javascript:"),       // nor script addresses
+        QStringLiteral("<(iframe|frame|object|embed|form|base)\\b"),
+        QStringLiteral("<(?:img|link)\\b[^>]*\\b(?:src|href)=\"(?:https?:)?//"),  // nothing from outside
+    };
+    for (const QString& pattern : refused) {
+        const QRegularExpressionMatch match =
+            QRegularExpression(pattern, QRegularExpression::CaseInsensitiveOption).match(html);
+        QVERIFY2(!match.hasMatch(),
+                 qPrintable(QStringLiteral("the page view refuses: ") + match.captured(0)));
+    }
+    // What the help says of its own window, of pages that cannot be opened and of the update check.
+    for (const QString& words :
+         {QStringLiteral("不需要浏览器"), QStringLiteral("无法打开网页"), QStringLiteral("无法打开使用帮助"),
+          QStringLiteral("无法检查更新："),
+          QStringLiteral("sudo apt update &amp;&amp; sudo apt install --only-upgrade quorvex")}) {
+        QVERIFY2(html.contains(words), qPrintable(QStringLiteral("not explained: ") + words));
     }
 }
 

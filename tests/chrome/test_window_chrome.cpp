@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "examroom/exam_settings_dialog.h"
+#include "helpwindow/help_window.h"
 #include "maintenance/restore_dialog.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/title_bar.h"
@@ -29,7 +30,10 @@ struct Session {
             shownDialogs << dialog.objectName();
             return modalAction ? modalAction(dialog) : int(QDialog::Rejected);
         });
-        window->setUrlOpener([this](const QUrl& url) { openedUrls << url; });
+        window->setUrlOpener([this](const QUrl& url) {
+            openedUrls << url;
+            return urlOpens;
+        });
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
         QTRY_COMPARE(window->state().pageReady, 1);
@@ -48,6 +52,7 @@ struct Session {
     std::unique_ptr<MainWindow> window;
     QStringList shownDialogs;
     QList<QUrl> openedUrls;
+    bool urlOpens = true;  // false: as on a system without a desktop launcher
     std::function<int(QDialog&)> modalAction;
 };
 
@@ -251,10 +256,6 @@ class TestWindowChrome : public QObject {
                                   << "在线购买"
                                   << ""
                                   << "https://www.quorvex.cn/gmzx.asp";
-        QTest::newRow("使用帮助") << "helpButton"
-                                  << "使用帮助"
-                                  << ""
-                                  << "help/index.html";
     }
     void restoreRebuildsTheTree();
 
@@ -348,6 +349,97 @@ class TestWindowChrome : public QObject {
             }
         }
         QVERIFY(session.dialogs.entries.isEmpty());
+    }
+
+    // Without a program that opens web pages, the candidate learns the address to open by hand.
+    void pageThatCannotBeOpenedIsNamed_data() {
+        QTest::addColumn<QString>("buttonName");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("message");
+        const QString text = QStringLiteral(
+            "无法打开网页：这台电脑上没有可以打开网页的程序（浏览器）。\n请在浏览器中手动打开：\n%1");
+        QTest::newRow("在线客服") << "serviceButton"
+                                  << "在线客服" << text.arg("https://www.quorvex.cn/");
+        QTest::newRow("在线购买") << "purchaseButton"
+                                  << "在线购买" << text.arg("https://www.quorvex.cn/gmzx.asp");
+    }
+    void pageThatCannotBeOpenedIsNamed() {
+        QFETCH(QString, buttonName);
+        QFETCH(QString, caption);
+        QFETCH(QString, message);
+        Session session;
+        session.urlOpens = false;
+        const QList<QAbstractButton*> found = session.window->findChildren<QAbstractButton*>(buttonName);
+        QCOMPARE(found.size(), 1);
+        QCOMPARE(found[0]->text(), caption);
+        QTest::mouseClick(found[0], Qt::LeftButton);
+        QCOMPARE(session.openedUrls.size(), 1);
+        QCOMPARE(session.dialogs.texts(), QStringList{message});
+    }
+
+    // 使用帮助 shows the help in the program's own page view, in a window of its own: no browser, and the
+    // document's links to its own parts work there.
+    void helpOpensInItsOwnWindow() {
+        Session session;
+        session.urlOpens = false;  // no browser on this computer
+        QAbstractButton* help = session.button("helpButton");
+        QVERIFY(help != nullptr);
+        QCOMPARE(help->text(), QStringLiteral("使用帮助"));
+        QTest::mouseClick(help, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(session.window->findChild<QDialog*>(QStringLiteral("helpWindow")) != nullptr,
+                                 10000);
+        auto* window =
+            session.window->findChild<quorvex::helpwindow::HelpWindow*>(QStringLiteral("helpWindow"));
+        QVERIFY(window != nullptr);
+        QTRY_VERIFY_WITH_TIMEOUT(window->isVisible() && window->pageView()->isReady(), 20000);
+        QVERIFY(session.openedUrls.isEmpty());
+        QVERIFY(session.dialogs.entries.isEmpty());
+        QCOMPARE(window->windowTitle(), QStringLiteral("使用帮助"));
+        QVERIFY(!window->isModal());
+        quorvex::study::PageView* view = window->pageView();
+        QCOMPARE(QDir::cleanPath(view->url().toLocalFile()),
+                 QDir::cleanPath(session.folder.path() + QStringLiteral("help/index.html")));
+        QVERIFY(view->runScript(QStringLiteral("document.body.innerText"))
+                    .toString()
+                    .contains(QStringLiteral("软件升级")));
+        // The page's own style sheet beside it loads (the view allows the program folder's files).
+        QTRY_VERIFY_WITH_TIMEOUT(view->runScript(QStringLiteral("document.styleSheets.length")).toInt() >= 1,
+                                 5000);
+
+        // A link of the table of contents leads to its section further down.
+        QCOMPARE(view->runScript(QStringLiteral("window.scrollY")).toInt(), 0);
+        QCOMPARE(view->runScript(QStringLiteral("document.querySelector('a[href=\"#update\"]').textContent"))
+                     .toString(),
+                 QStringLiteral("软件升级"));
+        view->runScript(QStringLiteral("document.querySelector('a[href=\"#update\"]').click()"));
+        QTRY_COMPARE_WITH_TIMEOUT(view->runScript(QStringLiteral("location.hash")).toString(),
+                                  QStringLiteral("#update"), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(view->runScript(QStringLiteral("window.scrollY")).toInt() > 0, 5000);
+        QCOMPARE(QDir::cleanPath(view->url().toLocalFile()),
+                 QDir::cleanPath(session.folder.path() + QStringLiteral("help/index.html")));
+
+        // A second click brings the same window forward.
+        window->hide();
+        QTest::mouseClick(help, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(window->isVisible(), 5000);
+        QCOMPARE(session.window->findChildren<QDialog*>(QStringLiteral("helpWindow")).size(), 1);
+        QVERIFY(session.dialogs.entries.isEmpty());
+    }
+
+    void missingHelpIsNamed() {
+        Session session;
+        const QString path = session.folder.path() + QStringLiteral("help/index.html");
+        QVERIFY(QFile::remove(path));
+        QAbstractButton* help = session.button("helpButton");
+        QCOMPARE(help->text(), QStringLiteral("使用帮助"));
+        QTest::mouseClick(help, Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            session.dialogs.texts(),
+            QStringList{QStringLiteral("无法打开使用帮助：帮助文件 %1 不存在或无法显示。")
+                            .arg(QDir::toNativeSeparators(path))},
+            10000);
+        const auto* window = session.window->findChild<QDialog*>(QStringLiteral("helpWindow"));
+        QVERIFY(window == nullptr || !window->isVisible());
     }
 };
 

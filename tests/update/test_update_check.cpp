@@ -99,74 +99,188 @@ struct Launch {
 class TestUpdateCheck : public QObject {
     Q_OBJECT
   private Q_SLOTS:
-    // The check on demand compares the files as they are; one row per case of the comparison.
+    // The check on demand fetches the version file from a real server on 127.0.0.1 and compares it
+    // with predate.ini; one row per outcome. tmp.ini holds a later date before the check: a stale file
+    // must never announce an update.
     void checkOnDemand_data() {
-        QTest::addColumn<QByteArray>("remote");     // tmp.ini; empty: no file
+        QTest::addColumn<QString>("server");  // "answers", "silent", "none", "offline" or "no address"
+        QTest::addColumn<QByteArray>("status");
+        QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QByteArray>("installed");  // predate.ini; empty: no file
-        QTest::addColumn<bool>("connected");
-        QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("updater");          // app_upd beside the program
+        QTest::addColumn<QString>("message");       // {host} stands for the server's host
+        QTest::addColumn<bool>("launched");
 
+        const QByteArray ok = "200 OK";
+        const QByteArray installed = versionFile("2011-03-04");
         const QString update = QStringLiteral("软件需要更新");
         const QString latest = QStringLiteral("已经是最新版本");
-        QTest::newRow("remote later")
-            << versionFile("2011-03-05") << versionFile("2011-03-04") << true << update;
-        QTest::newRow("equal") << versionFile("2011-03-04") << versionFile("2011-03-04") << true << latest;
-        QTest::newRow("remote earlier")
-            << versionFile("2011-03-03") << versionFile("2011-03-04") << true << latest;
+        const QString newVersion =
+            QStringLiteral("有新版本（2011-03-05）。\n请向软件的发行者索取新版本：https://www.quorvex.cn/");
+        QTest::newRow("later, updater present")
+            << "answers" << ok << versionFile("2011-03-05") << installed << true << update << true;
+        QTest::newRow("later, no updater")
+            << "answers" << ok << versionFile("2011-03-05") << installed << false << newVersion << false;
+        QTest::newRow("same date") << "answers" << ok << versionFile("2011-03-04") << installed << true
+                                   << latest << false;
+        QTest::newRow("earlier") << "answers" << ok << versionFile("2011-03-03") << installed << true
+                                 << latest << false;
         QTest::newRow("2011-3-5 is after 2011-12-01 as text")
-            << versionFile("2011-3-5") << versionFile("2011-12-01") << true << update;
+            << "answers" << ok << versionFile("2011-3-5") << versionFile("2011-12-01") << true << update
+            << true;
         QTest::newRow("2011-12-01 is before 2011-3-5 as text")
-            << versionFile("2011-12-01") << versionFile("2011-3-5") << true << latest;
-        QTest::newRow("no tmp.ini, installed before today")
-            << QByteArray() << versionFile("2000-01-01") << true << update;
-        QTest::newRow("no tmp.ini, installed after today")
-            << QByteArray() << versionFile("2999-12-31") << true << latest;
-        QTest::newRow("neither file") << QByteArray() << QByteArray() << true << latest;
+            << "answers" << ok << versionFile("2011-12-01") << versionFile("2011-3-5") << true << latest
+            << false;
         QTest::newRow("names in another case, blanks, quotes")
-            << QByteArray("\xEF\xBB\xBF; fetched\n[file1]\ndate = \"2011-03-05\"\n")
-            << versionFile("2011-03-04") << true << update;
+            << "answers" << ok << QByteArray("\xEF\xBB\xBF; fetched\n[file1]\ndate = \"2011-03-05\"\n")
+            << installed << true << update << true;
         QTest::newRow("the date of another section is not read")
-            << QByteArray("[Other]\nDate=2999-01-01\n[File1]\nDate=2011-03-04\n") << versionFile("2011-03-04")
-            << true << latest;
-        QTest::newRow("not connected, update pending")
-            << versionFile("2011-03-05") << versionFile("2011-03-04") << false
-            << QStringLiteral("请检查网络连接");
+            << "answers" << ok << QByteArray("[Other]\nDate=2999-01-01\n[File1]\nDate=2011-03-04\n")
+            << installed << true << latest << false;
+        QTest::newRow("no predate.ini")
+            << "answers" << ok << versionFile("2999-03-05") << QByteArray() << true
+            << QStringLiteral("无法检查更新：程序文件夹中没有本机的版本文件 predate.ini。") << false;
+        QTest::newRow("404") << "answers" << QByteArray("404 Not Found") << versionFile("2011-03-05")
+                             << installed << true
+                             << QStringLiteral(
+                                    "无法检查更新：更新服务器 {host} 返回了错误（HTTP 404）。\n请稍后再试。")
+                             << false;
+        QTest::newRow("500") << "answers" << QByteArray("500 Internal Server Error")
+                             << versionFile("2011-03-05") << installed << true
+                             << QStringLiteral(
+                                    "无法检查更新：更新服务器 {host} 返回了错误（HTTP 500）。\n请稍后再试。")
+                             << false;
+        QTest::newRow("not a version file")
+            << "answers" << ok << QByteArray("<html><body>请登录后上网</body></html>") << installed << true
+            << QStringLiteral(
+                   "无法检查更新：更新服务器 {host} "
+                   "的应答不是版本文件（有的网络要先在网页上登录）。\n请稍后再试。")
+            << false;
+        QTest::newRow("over the size cap")
+            << "answers" << ok << paddedVersionFile("2011-03-05", 64 * 1024 + 1) << installed << true
+            << QStringLiteral(
+                   "无法检查更新：更新服务器 {host} "
+                   "的应答不是版本文件（有的网络要先在网页上登录）。\n请稍后再试。")
+            << false;
+        QTest::newRow("slower than the time-out")
+            << "silent" << ok << versionFile("2011-03-05") << installed << true
+            << QStringLiteral("无法检查更新：更新服务器 {host} 在 1 秒内没有应答。\n请稍后再试。") << false;
+        QTest::newRow("server down")
+            << "none" << ok << versionFile("2011-03-05") << installed << true
+            << QStringLiteral("无法检查更新：连接不上更新服务器 {host}。\n请检查网络连接后再试。") << false;
+        QTest::newRow("offline") << "offline" << ok << versionFile("2011-03-05") << installed << true
+                                 << QStringLiteral(
+                                        "无法检查更新：这台电脑没有连接网络。\n请检查网络连接后再试。")
+                                 << false;
+        QTest::newRow("bank not read, no address")
+            << "no address" << ok << versionFile("2011-03-05") << installed << true
+            << QStringLiteral(
+                   "无法检查更新：题库文件未能读取，不知道本科目的更新地址。\n请确认题库能正常打开后再试。")
+            << false;
     }
 
     void checkOnDemand() {
-        QFETCH(QByteArray, remote);
+        QFETCH(QString, server);
+        QFETCH(QByteArray, status);
+        QFETCH(QByteArray, body);
         QFETCH(QByteArray, installed);
-        QFETCH(bool, connected);
+        QFETCH(bool, updater);
         QFETCH(QString, message);
+        QFETCH(bool, launched);
 
         QTemporaryDir dir;
         const QString folder = dir.path() + QLatin1Char('/');
-        if (!remote.isEmpty()) {
-            writeFile(folder + QStringLiteral("tmp.ini"), remote);
-        }
+        const QByteArray staleRemote = versionFile("2999-01-01");
+        writeFile(folder + QStringLiteral("tmp.ini"), staleRemote);
         if (!installed.isEmpty()) {
             writeFile(folder + QStringLiteral("predate.ini"), installed);
         }
+        if (updater) {
+            writeFile(folder + QStringLiteral("app_upd"), "#!/bin/sh\n");
+            QVERIFY(QFile::setPermissions(folder + QStringLiteral("app_upd"),
+                                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        }
+
+        auto http = std::make_unique<TinyHttpServer>();
+        http->status = status;
+        http->body = body;
+        http->answer = server != QLatin1String("silent");
+        const QString host = http->host();
+        const QString url = server == QLatin1String("no address")
+                                ? QString()
+                                : QStringLiteral("http://%1/radazir/zyb/Predate.ini").arg(host);
+        if (server == QLatin1String("none")) {
+            http.reset();  // the port is closed again
+        }
+
         ScriptedDialogs dialogs;
         QVector<Launch> launches;
         UpdateChecker checker(
-            folder, QString(), dialogs, nullptr, [&] { return connected; },
+            folder, url, dialogs, nullptr, [&] { return server != QLatin1String("offline"); },
             [&](const QString& program, const QString& workingFolder) {
                 launches.append({program, workingFolder});
             });
-        checker.checkOnDemand();
+        checker.setDownloadLimits(server == QLatin1String("silent") ? 700 : 10000, 64 * 1024);
+        QSignalSpy finished(&checker, &UpdateChecker::onDemandCheckFinished);
 
+        // The window keeps running its event loop while the file is fetched; a second click meanwhile
+        // starts nothing more.
+        int ticks = 0;
+        QTimer tick;
+        connect(&tick, &QTimer::timeout, [&] { ++ticks; });
+        tick.start(10);
+        checker.checkOnDemand();
+        const bool fetches = server != QLatin1String("offline") && server != QLatin1String("no address");
+        QCOMPARE(checker.isChecking(), fetches);
+        if (fetches) {
+            QVERIFY(dialogs.entries.isEmpty());
+            checker.checkOnDemand();
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 20000);
+        QVERIFY(!checker.isChecking());
+        if (server == QLatin1String("silent")) {
+            QVERIFY(ticks > 0);
+        }
+
+        message.replace(QLatin1String("{host}"), host);
         QCOMPARE(dialogs.texts(), QStringList{message});
-        const bool update = message == QStringLiteral("软件需要更新");
-        QCOMPARE(dialogs.entries.first().title, update ? QStringLiteral("信息") : QString());
-        QCOMPARE(launches.size(), update ? 1 : 0);
-        if (update) {
+        const bool announced =
+            message == QStringLiteral("软件需要更新") || message.startsWith(QStringLiteral("有新版本"));
+        QCOMPARE(dialogs.entries.first().title, announced ? QStringLiteral("信息") : QString());
+        QCOMPARE(launches.size(), launched ? 1 : 0);
+        if (launched) {
             QCOMPARE(launches.first().program, folder + QStringLiteral("app_upd"));
             QCOMPARE(launches.first().folder, folder);
         }
-        // The check on demand never writes the version files.
-        QCOMPARE(readFile(folder + QStringLiteral("tmp.ini")),
-                 remote.isEmpty() ? QByteArray("<missing>") : remote);
+        if (http && fetches) {
+            QCOMPARE(http->requestLines,
+                     QStringList{QStringLiteral("GET /radazir/zyb/Predate.ini HTTP/1.1")});
+        }
+        // tmp.ini is replaced only by a version file really fetched.
+        const bool fetched = server == QLatin1String("answers") && status == "200 OK" &&
+                             !message.contains(QStringLiteral("不是版本文件"));
+        QCOMPARE(readFile(folder + QStringLiteral("tmp.ini")), fetched ? body : staleRemote);
+    }
+
+    // Where a new version comes from when there is no updater.
+    void newVersionAdvice_data() {
+        QTest::addColumn<QString>("programFolder");
+        QTest::addColumn<QString>("advice");
+        const QString apt = QStringLiteral(
+            "有新版本（2024-05-01）。\n请用系统的软件包管理器升级，例如在终端中运行：\n"
+            "sudo apt update && sudo apt install --only-upgrade quorvex");
+        const QString publisher =
+            QStringLiteral("有新版本（2024-05-01）。\n请向软件的发行者索取新版本：https://www.quorvex.cn/");
+        QTest::newRow("the Debian package") << "/opt/quorvex/" << apt;
+        QTest::newRow("the Debian package, folder without slash") << "/opt/quorvex" << apt;
+        QTest::newRow("a copy in the home folder") << "/home/li/quorvex/" << publisher;
+        QTest::newRow("a folder beginning like the package's") << "/opt/quorvex-old/" << publisher;
+    }
+
+    void newVersionAdvice() {
+        QFETCH(QString, programFolder);
+        QFETCH(QString, advice);
+        QCOMPARE(quorvex::mainwindow::newVersionText(QStringLiteral("2024-05-01"), programFolder), advice);
     }
 
     // The start-up check against a real server on 127.0.0.1. tmp.ini holds an old date before the
@@ -237,7 +351,8 @@ class TestUpdateCheck : public QObject {
             folder, url, dialogs, nullptr, [] { return true; },
             [&](const QString& program, const QString& workingFolder) {
                 launches.append({program, workingFolder});
-            });
+            },
+            [](const QString&) { return true; });
         checker.setDownloadLimits(server == QLatin1String("silent") ? 300 : 10000, 64 * 1024);
         QSignalSpy finished(&checker, &UpdateChecker::startupCheckFinished);
 
@@ -311,16 +426,52 @@ class TestUpdateCheck : public QObject {
         QVERIFY(!QFileInfo::exists(folder + QStringLiteral("tmp.ini")));
     }
 
-    // The real launcher: a missing updater brings no message and no failure.
-    void missingUpdaterIsIgnored() {
+    // The start-up check never announces an update from a file that is not there: without predate.ini
+    // a fetched date has nothing to be later than.
+    void startupCheckWithoutInstalledVersionIsSilent() {
         QTemporaryDir dir;
         const QString folder = dir.path() + QLatin1Char('/');
-        writeFile(folder + QStringLiteral("tmp.ini"), versionFile("2011-03-05"));
-        writeFile(folder + QStringLiteral("predate.ini"), versionFile("2011-03-04"));
+        TinyHttpServer http;
+        http.body = versionFile("2999-03-05");
         ScriptedDialogs dialogs;
-        UpdateChecker checker(folder, QString(), dialogs, nullptr, [] { return true; });
-        checker.checkOnDemand();
-        QCOMPARE(dialogs.texts(), QStringList{QStringLiteral("软件需要更新")});
+        int launches = 0;
+        UpdateChecker checker(
+            folder, QStringLiteral("http://%1/radazir/zyb/Predate.ini").arg(http.host()), dialogs, nullptr,
+            [] { return true; }, [&](const QString&, const QString&) { ++launches; },
+            [](const QString&) { return true; });
+        QSignalSpy finished(&checker, &UpdateChecker::startupCheckFinished);
+        checker.startStartupCheck();
+        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 20000);
+        QCOMPARE(finished.first().at(0).toBool(), true);
+        QCOMPARE(finished.first().at(1).toBool(), false);
+        QVERIFY(dialogs.entries.isEmpty());
+        QCOMPARE(launches, 0);
+    }
+
+    // The real updater test: an app_upd beside the program counts only as an executable file.
+    void updaterPresence_data() {
+        QTest::addColumn<QString>("kind");  // "none", "executable", "plain file" or "folder"
+        QTest::addColumn<bool>("present");
+        QTest::newRow("none") << "none" << false;
+        QTest::newRow("executable") << "executable" << true;
+        QTest::newRow("plain file") << "plain file" << false;
+        QTest::newRow("folder") << "folder" << false;
+    }
+
+    void updaterPresence() {
+        QFETCH(QString, kind);
+        QFETCH(bool, present);
+        QTemporaryDir dir;
+        const QString updater = dir.filePath(QStringLiteral("app_upd"));
+        if (kind == QLatin1String("folder")) {
+            QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("app_upd")));
+        } else if (kind != QLatin1String("none")) {
+            writeFile(updater, "#!/bin/sh\n");
+            QVERIFY(QFile::setPermissions(updater, kind == QLatin1String("executable")
+                                                       ? QFile::ReadOwner | QFile::ExeOwner
+                                                       : QFile::ReadOwner));
+        }
+        QCOMPARE(quorvex::mainwindow::hasUpdater(dir.path()), present);
     }
 
     void updateAddress_data() {
