@@ -143,6 +143,11 @@ void PracticeModes::judge(qint64 questionId) {
 }
 
 bool PracticeModes::offersGrading() {
+    // A page of chosen questions may hold none (nothing due, nothing found): there is nothing to grade.
+    if (state_.chosenPage && state_.questionLabels.isEmpty()) {
+        dialogs_.showMessage(&window_, kNothingToGradeMessage);
+        return false;
+    }
     if (mode_ == PracticeMode::Recite) {
         dialogs_.showMessage(&window_, kNoGradingInReciteMessage);
         return false;

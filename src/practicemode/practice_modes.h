@@ -58,8 +58,8 @@ class PracticeModes : public QObject {
     // which is then taken: judged when the page is complete, in 即时判题, and the question on the page,
     // answered and not judged yet; otherwise nothing happens. False for any other address.
     bool handleCommand(const QString& url);
-    // The hand-in button asks before grading: false in 背题, and in 即时判题 once every question of the
-    // page was judged, after telling the user why.
+    // The hand-in button asks before grading: false on a page without questions, in 背题, and in 即时判题
+    // once every question of the page was judged, after telling the user why.
     bool offersGrading();
 
   Q_SIGNALS:
@@ -85,6 +85,8 @@ class PracticeModes : public QObject {
 inline const QString kNoGradingInReciteMessage = QStringLiteral(
     "背题模式下每道题的答案和解析都已显示，不评分，也不记录学习情况。\n"
     "要评分，请在页面上方切换到“练习”或“即时判题”。");
+
+inline const QString kNothingToGradeMessage = QStringLiteral("本页没有试题，无需提交。");
 
 inline const QString kEverythingJudgedMessage = QStringLiteral(
     "本页每道题都已即时判题，成绩已逐题记录，无需再提交。\n"

@@ -1,6 +1,7 @@
 #include "shortcuts/shortcut_keys.h"
 
 #include <QAbstractButton>
+#include <QEvent>
 #include <QShortcut>
 #include <QWidget>
 
@@ -21,6 +22,33 @@ QKeySequence alternativeTo(const QKeySequence& keys) {
     return {};
 }
 
+// Keeps the key at the end of a button's tool tip when the button's owner changes the tip (a count on it,
+// say): every new tip gets the key again.
+class ToolTipKey : public QObject {
+  public:
+    ToolTipKey(QAbstractButton& button, const QKeySequence& keys)
+        : QObject(&button), suffix_(toolTipWithShortcut(QString(), keys)) {
+        button.installEventFilter(this);
+        keep(button);
+    }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::ToolTipChange) {
+            keep(*static_cast<QAbstractButton*>(watched));
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+  private:
+    void keep(QAbstractButton& button) {
+        if (!button.toolTip().endsWith(suffix_)) {
+            button.setToolTip(button.toolTip() + suffix_);
+        }
+    }
+    QString suffix_;
+};
+
 }  // namespace
 
 void installShortcutKeys(QWidget& window) {
@@ -29,7 +57,7 @@ void installShortcutKeys(QWidget& window) {
         for (const QString& name : entry.buttonNames) {
             if (auto* button = window.findChild<QAbstractButton*>(name)) {
                 buttons.append(button);
-                button->setToolTip(toolTipWithShortcut(button->toolTip(), entry.keys));
+                new ToolTipKey(*button, entry.keys);
             }
         }
         if (buttons.isEmpty()) {

@@ -352,7 +352,7 @@ class TestPageActions : public QObject {
 
         // Esc leaves full screen.
         QAbstractButton* fullScreen = session.button("fullScreenButton");
-        QCOMPARE(fullScreen->toolTip(), QStringLiteral("全屏显示"));
+        QCOMPARE(fullScreen->toolTip(), QStringLiteral("全屏显示（F11）"));
         fullScreen->click();
         QVERIFY(!window.chapterTree()->isVisible());
         QTest::keyClick(&window, Qt::Key_Escape);

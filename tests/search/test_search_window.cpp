@@ -193,6 +193,13 @@ class TestSearchWindow : public QObject {
         if (stems.isEmpty()) {
             QVERIFY(session.texts(QStringLiteral(".qvEmptyPage")).startsWith(QStringLiteral("没有找到")));
             QVERIFY(session.texts(QStringLiteral(".qvChosenHead")).contains(QStringLiteral("搜索：<b>")));
+            // Nothing to hand in: said, and no empty score sheet.
+            auto* handIn = session.window->findChild<QAbstractButton*>(QStringLiteral("handInButton"));
+            QCOMPARE(handIn->text(), QStringLiteral("提交试卷"));
+            handIn->click();
+            QTRY_COMPARE_WITH_TIMEOUT(session.dialogs.texts(),
+                                      QStringList{QStringLiteral("本页没有试题，无需提交。")}, kTimeoutMs);
+            QVERIFY(!session.window->pageGrader()->report().isOpen());
         }
     }
 
