@@ -6,10 +6,12 @@
 #include <QAbstractButton>
 #include <QDialog>
 #include <QFile>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QSplitter>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <algorithm>
 #include <memory>
 
 #include "mainwindow/main_window.h"
@@ -202,6 +204,30 @@ class TestWindowComfort : public QObject {
         for (const QString& name : toolbar) {
             QVERIFY2(session.button(qPrintable(name))->toolTip().contains(QStringLiteral("（")),
                      qPrintable(name));
+        }
+    }
+
+    // Every button of the toolbar has a section of its own in the help document.
+    void everyToolbarButtonHasAHelpSection() {
+        Session session;
+        MainWindow& window = session.start();
+        QFile help(QStringLiteral(QUORVEX_PROGRAM_DIR "/help/index.html"));
+        QVERIFY(help.open(QIODevice::ReadOnly));
+        const QString html = QString::fromUtf8(help.readAll());
+        QStringList headings;
+        const QRegularExpression heading(QStringLiteral("<h[23] id=\"[^\"]+\">([^<]+)</h[23]>"));
+        for (auto it = heading.globalMatch(html); it.hasNext();) {
+            headings.append(it.next().captured(1));
+        }
+        const QList<QAbstractButton*> buttons =
+            window.findChild<QWidget*>(QStringLiteral("toolBar"))->findChildren<QAbstractButton*>();
+        QVERIFY(buttons.size() >= 14);
+        for (const QAbstractButton* button : buttons) {
+            const QString label = button->text();
+            QVERIFY(!label.isEmpty());
+            const bool covered = std::any_of(headings.cbegin(), headings.cend(),
+                                             [&](const QString& title) { return title.contains(label); });
+            QVERIFY2(covered, qPrintable(QStringLiteral("no help section for ") + label));
         }
     }
 
