@@ -53,7 +53,8 @@ PictureButton::State PictureButton::state() const {
     if (isDown()) {
         return State::Pressed;
     }
-    return hovered_ ? State::Hover : State::Idle;
+    // A button reached with Tab (where its window lets it take the focus) looks as under the pointer.
+    return hovered_ || hasFocus() ? State::Hover : State::Idle;
 }
 
 QImage PictureButton::picture(State state) const {

@@ -174,6 +174,7 @@ MainWindow::MainWindow(const QString& programFolder, const QString& dataFolder, 
     wireDailyReview();
     wireSearch();
     shortcuts::installShortcutKeys(*this);
+    arrangeTabOrder();
     restoreLayout();
 }
 

@@ -396,6 +396,7 @@ class MainWindow : public QMainWindow, public PageHost {
     std::optional<int> keptTextStep_;
     std::optional<int> keptTextPixels_;
     void applyKeptTextSize();
+    void arrangeTabOrder();
     QString layoutFile() const;
     // The window's size, place, maximized state, pane width and text size from the last run.
     void restoreLayout();

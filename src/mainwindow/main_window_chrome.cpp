@@ -8,10 +8,12 @@
 #include <QDialog>
 #include <QDir>
 #include <QGuiApplication>
+#include <QLayout>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
 #include <QSplitter>
+#include <QTreeWidget>
 #include <QUrl>
 #include <QWindow>
 
@@ -26,6 +28,7 @@
 #include "mainwindow/main_window.h"
 #include "mainwindow/title_bar.h"
 #include "mainwindow/update_check.h"
+#include "search/search_field.h"
 #include "study/page_view.h"
 #include "windowlayout/remembered_layout.h"
 
@@ -135,6 +138,38 @@ void MainWindow::shrinkText() {
         dialogs_.showMessage(this, QStringLiteral("不能将字体设置过小！"));
     }
     state_.pageReady = 1;
+}
+
+void MainWindow::arrangeTabOrder() {
+    // Tab goes from the toolbar to the search field, the chapter tree, the buttons above the page and into
+    // the page, in the order they are seen.
+    QList<QWidget*> chain;
+    for (QAbstractButton* button : toolBar_->findChildren<QAbstractButton*>()) {
+        button->setFocusPolicy(Qt::TabFocus);
+        chain.append(button);
+    }
+    chain << searchField_ << tree_;
+    // The button row in the order of its layout; a group of buttons in it (the practice modes' switch)
+    // in its own order.
+    QLayout* row = buttonRow_->layout();
+    for (int i = 0; i < row->count(); ++i) {
+        QWidget* item = row->itemAt(i)->widget();
+        if (item == nullptr) {
+            continue;
+        }
+        QList<QAbstractButton*> buttons = item->findChildren<QAbstractButton*>();
+        if (auto* button = qobject_cast<QAbstractButton*>(item)) {
+            buttons = {button};
+        }
+        for (QAbstractButton* button : buttons) {
+            button->setFocusPolicy(Qt::TabFocus);
+            chain.append(button);
+        }
+    }
+    chain << pageView_;
+    for (int i = 0; i + 1 < chain.size(); ++i) {
+        QWidget::setTabOrder(chain.at(i), chain.at(i + 1));
+    }
 }
 
 void MainWindow::applyKeptTextSize() {

@@ -207,6 +207,37 @@ class TestWindowComfort : public QObject {
         }
     }
 
+    // Tab walks the toolbar, the search field, the chapter tree, the buttons above the page and the page; of
+    // the practice modes' switch only the chosen mode (the arrow keys move within it).
+    void tabGoesThroughTheWindowInOrder() {
+        Session session;
+        MainWindow& window = session.start();
+        QAbstractButton* first = session.button("exerciseButton");
+        first->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY_WITH_TIMEOUT(first->hasFocus(), kTimeoutMs);
+        QStringList visited{first->objectName()};
+        for (int press = 0; press < 40; ++press) {
+            QWidget* focused = QApplication::focusWidget();
+            if (focused == nullptr || window.pageView()->isAncestorOf(focused) ||
+                focused == window.pageView()) {
+                break;
+            }
+            QTest::keyClick(focused, Qt::Key_Tab);
+            QWidget* next = QApplication::focusWidget();
+            visited.append(next == nullptr                         ? QStringLiteral("-")
+                           : window.pageView()->isAncestorOf(next) ? QStringLiteral("page")
+                                                                   : next->objectName());
+        }
+        const QStringList expected{
+            "exerciseButton",       "favouritesButton",   "computerExamButton", "examRoomButton",
+            "wrongQuestionsButton", "dailyReviewButton",  "statisticsButton",   "backupButton",
+            "dataRestoreButton",    "importBankButton",   "updateButton",       "serviceButton",
+            "purchaseButton",       "helpButton",         "searchField",        "chapterTree",
+            "showAnswersButton",    "answerAgainButton",  "handInButton",       "largerTextButton",
+            "smallerTextButton",    "practiceModeButton", "fullScreenButton",   "page"};
+        QCOMPARE(visited, expected);
+    }
+
     // Every button of the toolbar has a section of its own in the help document.
     void everyToolbarButtonHasAHelpSection() {
         Session session;
