@@ -16,6 +16,12 @@ QString backupBaseName(const QDate& day) {
     return kBackupMarker + QLatin1Char('-') + day.toString(Qt::ISODate);
 }
 
+// A file, a folder or a dangling link of that name: a save there would replace or write through it.
+bool isTaken(const QString& path) {
+    const QFileInfo info(path);
+    return info.exists() || info.isSymLink();
+}
+
 bool isFolder(const QString& path) {
     return !path.isEmpty() && QFileInfo(path).isDir();
 }
@@ -29,9 +35,7 @@ QString proposedBackupName(const QDate& day) {
 QString freeBackupName(const QString& folder, const QDate& day) {
     const QDir dir(folder);
     QString name = proposedBackupName(day);
-    // exists() also sees a folder or a dangling link of that name: none of them is free either.
-    for (int number = 2; QFileInfo(dir.filePath(name)).exists() || QFileInfo(dir.filePath(name)).isSymLink();
-         ++number) {
+    for (int number = 2; isTaken(dir.filePath(name)); ++number) {
         name = backupBaseName(day) + QLatin1Char('-') + QString::number(number) + kBackupExtension;
     }
     return name;
