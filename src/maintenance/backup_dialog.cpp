@@ -3,10 +3,10 @@
 #include <QDate>
 #include <QDir>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPushButton>
 
 #include "common/user_dialogs.h"
+#include "maintenance/backup_names.h"
 #include "maintenance/database_copy.h"
 #include "maintenance/maintenance_texts.h"
 #include "store/connection.h"
@@ -19,14 +19,15 @@ BackupDialog::BackupDialog(const QString& programFolder, UserDialogs& dialogs, Q
       dialogs_(dialogs) {
     setObjectName(QStringLiteral("backupDialog"));
     pathEdit()->setReadOnly(true);
+    chooseButton()->setToolTip(QStringLiteral("选择备份文件的保存位置"));
     connect(chooseButton(), &QPushButton::clicked, this, &BackupDialog::chooseTarget);
     connect(okButton(), &QPushButton::clicked, this, &BackupDialog::writeBackup);
 }
 
 void BackupDialog::chooseTarget() {
-    const QString proposed =
-        QDir(startFolder(target_)).filePath(proposedBackupName(QDate::currentDate(), QLocale::system()));
-    const QString chosen = dialogs_.saveFileName(this, QString(), proposed, kBackupFileFilter);
+    const QDir folder(offeredFolder(target_));
+    const QString proposed = folder.filePath(freeBackupName(folder.path(), QDate::currentDate()));
+    const QString chosen = dialogs_.saveFileName(this, kSaveBackupCaption, proposed, kSaveBackupFilter);
     if (chosen.isEmpty()) {
         return;
     }

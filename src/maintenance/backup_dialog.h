@@ -23,7 +23,8 @@ class BackupDialog : public DataFileDialog {
     const QString& target() const { return target_; }
 
   public Q_SLOTS:
-    // "...": the save dialog, proposing "Quorvex医药软件数据备份" + today's short date.
+    // "...": the save dialog, in the folder of the last backup or the documents folder, proposing
+    // today's backup name (freeBackupName: never one of a file that is there already).
     void chooseTarget();
     // "确定": writes the backup and closes the dialog, or says why not and stays open.
     void writeBackup();

@@ -1,11 +1,8 @@
 #include "data_file_dialog.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStandardPaths>
 
 #include "maintenance_texts.h"
 
@@ -49,19 +46,12 @@ DataFileDialog::DataFileDialog(const QString& title, const QSize& clientSize, QW
     okButton_->setObjectName(QStringLiteral("okButton"));
     okButton_->setGeometry(233, 175, 73, 23);
     okButton_->setAutoDefault(false);
+    okButton_->setDefault(true);
 
     cancelButton_->setObjectName(QStringLiteral("cancelButton"));
     cancelButton_->setGeometry(312, 174, 73, 23);
     cancelButton_->setAutoDefault(false);
     connect(cancelButton_, &QPushButton::clicked, this, &QDialog::reject);
-}
-
-QString DataFileDialog::startFolder(const QString& lastFile) {
-    if (!lastFile.isEmpty()) {
-        return QFileInfo(lastFile).absolutePath();
-    }
-    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    return documents.isEmpty() ? QDir::homePath() : documents;
 }
 
 }  // namespace quorvex::maintenance

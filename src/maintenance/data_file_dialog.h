@@ -12,8 +12,8 @@ namespace quorvex::maintenance {
 
 // The look shared by the backup and the restore dialog: a fixed window with a close box only; the
 // label "数据备份文件" left of the path box, the "..." button beside it, the explanation of when to back
-// up and restore below, and "确定" and "取消" at the bottom right. "取消" closes the dialog; the
-// subclasses connect "..." and "确定".
+// up and restore below, and "确定" and "取消" at the bottom right. "确定" is the default button, so
+// Return confirms; "取消" closes the dialog; the subclasses connect "..." and "确定".
 class DataFileDialog : public QDialog {
     Q_OBJECT
   public:
@@ -24,9 +24,6 @@ class DataFileDialog : public QDialog {
 
   protected:
     DataFileDialog(const QString& title, const QSize& clientSize, QWidget* parent);
-
-    // The folder a file dialog starts in: the folder of the file chosen last, else the documents folder.
-    static QString startFolder(const QString& lastFile);
 
   private:
     QLabel* fileLabel_;

@@ -4,21 +4,6 @@
 
 namespace quorvex::maintenance {
 
-QString proposedBackupName(const QDate& day, const QLocale& locale) {
-    return kBackupMarker + fileNameSafe(locale.toString(day, QLocale::ShortFormat));
-}
-
-QString fileNameSafe(const QString& text) {
-    static const QString kForbidden = QStringLiteral("\\/:*?\"<>|");
-    QString safe = text;
-    for (QChar& c : safe) {
-        if (kForbidden.contains(c) || c.unicode() < 0x20) {
-            c = QLatin1Char('-');
-        }
-    }
-    return safe;
-}
-
 QString restoreRefusedMessage(const QString& path, const QString& reason) {
     return QStringLiteral("不能用这个文件恢复数据：\n%1\n\n%2\n\n现有的数据没有改动。").arg(path, reason);
 }
@@ -32,7 +17,7 @@ QString otherSubjectQuestion(const QString& backupSubject, const QString& instal
 }
 
 bool hasBackupMarker(const QString& path) {
-    return path.contains(kBackupMarker);
+    return path.contains(kBackupMarker) || path.contains(kEarlierBackupMarker);
 }
 
 QString restoreSourceFromBox(const QString& boxText, QString* refusal) {

@@ -1,15 +1,22 @@
 #pragma once
 
-#include <QDate>
-#include <QLocale>
 #include <QString>
 
 namespace quorvex::maintenance {
 
-// Every backup file name carries this marker; the restore accepts only paths that contain it.
-inline const QString kBackupMarker = QStringLiteral("Quorvex医药软件数据备份");
-// One filter entry labelled "All files (*.mdb.bak)" that shows every file.
-inline const QString kBackupFileFilter = QStringLiteral("All files (*.mdb.bak) (*)");
+// Every backup file name the program proposes carries this marker; the restore accepts only paths that
+// contain it or the marker of the names proposed before it.
+inline const QString kBackupMarker = QStringLiteral("Quorvex数据备份");
+inline const QString kEarlierBackupMarker = QStringLiteral("Quorvex医药软件数据备份");
+
+inline const QString kBackupFilesFilter = QStringLiteral("备份文件 (*.bak *.mdb.bak)");
+inline const QString kAllFilesFilter = QStringLiteral("所有文件 (*)");
+// The save dialog shows backup files first. The open dialog shows every file first: backups made
+// before the names had an extension must be visible without changing the filter.
+inline const QString kSaveBackupFilter = kBackupFilesFilter + QStringLiteral(";;") + kAllFilesFilter;
+inline const QString kOpenBackupFilter = kAllFilesFilter + QStringLiteral(";;") + kBackupFilesFilter;
+inline const QString kSaveBackupCaption = QStringLiteral("选择备份文件的保存位置");
+inline const QString kOpenBackupCaption = QStringLiteral("选择要恢复的备份文件");
 
 inline const QString kBackupTitle = QStringLiteral("数据备份");
 inline const QString kRestoreTitle = QStringLiteral("数据还原");
@@ -41,14 +48,7 @@ QString restoreRefusedMessage(const QString& path, const QString& reason);
 // The question before a sound backup of another subject replaces the installed bank.
 QString otherSubjectQuestion(const QString& backupSubject, const QString& installedSubject);
 
-// The marker followed by the day in the locale's short date format, made fit for a file name: short
-// dates may hold "/" (and other locales other characters a file name cannot carry), which become "-".
-QString proposedBackupName(const QDate& day, const QLocale& locale);
-
-// Replaces the characters that cannot appear in a file name on any of our platforms with "-".
-QString fileNameSafe(const QString& text);
-
-// A restore source must have the marker somewhere in its full path (folder or file name).
+// A restore source must have one of the markers somewhere in its full path (folder or file name).
 bool hasBackupMarker(const QString& path);
 
 // The restore source named by the text of the path box, taken as a chosen file is: a full path (blanks

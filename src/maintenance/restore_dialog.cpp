@@ -9,6 +9,7 @@
 #include <exception>
 
 #include "common/user_dialogs.h"
+#include "maintenance/backup_names.h"
 #include "maintenance/database_copy.h"
 #include "maintenance/maintenance_texts.h"
 #include "store/connection.h"
@@ -31,6 +32,7 @@ RestoreDialog::RestoreDialog(const QString& programFolder, UserDialogs& dialogs,
       databasePath_(store::databasePathFor(programFolder)),
       dialogs_(dialogs) {
     setObjectName(QStringLiteral("restoreDialog"));
+    chooseButton()->setToolTip(QStringLiteral("选择要恢复的备份文件"));
     connect(chooseButton(), &QPushButton::clicked, this, &RestoreDialog::chooseSource);
     connect(okButton(), &QPushButton::clicked, this, &RestoreDialog::restoreBackup);
 }
@@ -45,7 +47,8 @@ RestoreDialog::~RestoreDialog() {
 }
 
 void RestoreDialog::chooseSource() {
-    const QString chosen = dialogs_.openFileName(this, QString(), startFolder(source_), kBackupFileFilter);
+    const QString chosen =
+        dialogs_.openFileName(this, kOpenBackupCaption, offeredFolder(source_), kOpenBackupFilter);
     if (chosen.isEmpty()) {
         return;
     }

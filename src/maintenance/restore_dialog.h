@@ -17,13 +17,14 @@ namespace quorvex::maintenance {
 
 // "数据还原": puts a backup file in the bank's place. Create it once and show it with exec() each time:
 // the accepted file is remembered for the rest of the run. Only a file whose full path holds
-// "Quorvex医药软件数据备份" is accepted. "确定" first checks the file where it lies (BackupCheck) on a
-// worker thread, with a progress window when the check takes a while, the dialog responding all the
-// time; a refused file is named with the reason and nothing is copied. A sound backup of another
-// subject than the installed one is restored only after a question naming both. Only then is the file
-// copied over the database (restoreCheckedFile keeps dated safety copies of the replaced file). A path
-// typed into the box is the source as a chosen file would be: it must be a full path that holds the
-// marker, and is checked and restored the same way (restoreSourceFromBox says why one is refused).
+// "Quorvex数据备份" or the earlier "Quorvex医药软件数据备份" is accepted (hasBackupMarker). "确定" first
+// checks the file where it lies (BackupCheck) on a worker thread, with a progress window when the check takes
+// a while, the dialog responding all the time; a refused file is named with the reason and nothing is copied.
+// A sound backup of another subject than the installed one is restored only after a question naming both.
+// Only then is the file copied over the database (restoreCheckedFile keeps dated safety copies of the
+// replaced file). A path typed into the box is the source as a chosen file would be: it must be a full path
+// that holds the marker, and is checked and restored the same way (restoreSourceFromBox says why one is
+// refused).
 class RestoreDialog : public DataFileDialog {
     Q_OBJECT
   public:

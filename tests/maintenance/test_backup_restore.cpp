@@ -4,7 +4,6 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QProcess>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -15,8 +14,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "fake_home.h"
 #include "file_facts.h"
 #include "maintenance/backup_dialog.h"
+#include "maintenance/backup_names.h"
 #include "maintenance/database_copy.h"
 #include "maintenance/maintenance_texts.h"
 #include "maintenance/restore_dialog.h"
@@ -596,7 +597,7 @@ class TestBackupRestore : public QObject {
         const QString leftBehind = crashed->path();
         QVERIFY(QFileInfo(leftBehind)
                     .fileName()
-                    .startsWith(QStringLiteral(".Quorvex医药软件数据备份-1.quorvex-tmp-")));
+                    .startsWith(QLatin1Char('.') + kBackupMarker + QStringLiteral("-1.quorvex-tmp-")));
         writeFile(leftBehind + QStringLiteral("-journal"), "x");
         // The same pattern in another folder, never noted by the program: not ours to judge.
         const QString unnoted =
@@ -691,6 +692,7 @@ class TestBackupRestore : public QObject {
         QTest::addColumn<bool>("databaseReplaced");
 
         const QString ok = QStringLiteral("{dir}/Quorvex医药软件数据备份-ok");
+        const QString today = QStringLiteral("{dir}/Quorvex数据备份-2024-03-05.bak");
         QTest::newRow("backup: 确定 before choosing")
             << "backup" << QStringList{"ok"} << QStringList{"请选择备份路径！"} << "" << false;
         QTest::newRow("backup: save dialog cancelled") << "backup" << QStringList{"cancel choose", "ok"}
@@ -725,6 +727,13 @@ class TestBackupRestore : public QObject {
             << QStringList{"不能用这个文件恢复数据：\n{dir}/Quorvex医药软件数据备份-none\n\n文件不存在。\n\n"
                            "现有的数据没有改动。"}
             << "{dir}/Quorvex医药软件数据备份-none" << false;
+        // The names proposed now are taken as the earlier ones are.
+        QTest::newRow("restore: a chosen file of the new name")
+            << "restore" << QStringList{"choose:" + today, "ok"} << QStringList{"成功恢复数据！"} << today
+            << true;
+        QTest::newRow("restore: a typed path of the new name")
+            << "restore" << QStringList{"type:" + today, "ok"} << QStringList{"成功恢复数据！"} << today
+            << true;
         QTest::newRow("restore: open dialog cancelled keeps the accepted file")
             << "restore" << QStringList{"choose:" + ok, "cancel choose"} << QStringList{} << ok << false;
         QTest::newRow("restore: the accepted file is gone")
@@ -746,7 +755,7 @@ class TestBackupRestore : public QObject {
         const QString db = folder.databasePath();
         for (const QString& name :
              {QStringLiteral("Quorvex医药软件数据备份-ok"), QStringLiteral("Quorvex医药软件数据备份/any.bin"),
-              QStringLiteral("med.mdb.bak")}) {
+              QStringLiteral("Quorvex数据备份-2024-03-05.bak"), QStringLiteral("med.mdb.bak")}) {
             QDir().mkpath(QFileInfo(dir + '/' + name).absolutePath());
             QVERIFY(quorvex::maintenance::backupDatabase(db, dir + '/' + name).ok);
         }
@@ -851,6 +860,13 @@ class TestBackupRestore : public QObject {
 
     // The dialogs are created once and reused: "确定" on a later showing repeats the last copy.
     void dialogsRememberTheirFileForTheRun() {
+        // A Chinese desktop's documents folder, holding a backup of today already.
+        quorvex::testing::FakeHome home;
+        QVERIFY(home.nameDocumentsFolder(QStringLiteral("文档")));
+        const QString documents = home.filePath(QStringLiteral("文档"));
+        const QString todaysBackup =
+            documents + u'/' + quorvex::maintenance::proposedBackupName(QDate::currentDate());
+        writeFile(todaysBackup, "a backup made earlier today");
         TestProgramFolder folder(quorvex::testing::smallBankJson());
         QTemporaryDir backups;
         const QString target = backups.filePath(kBackupMarker);
@@ -886,7 +902,9 @@ class TestBackupRestore : public QObject {
         click(restore.chooseButton());
         QCOMPARE(restore.source(), target);
 
-        // The file dialogs show every file; the save dialog proposes the dated name.
+        // The file dialogs ask in Chinese, the open dialog showing every file first (earlier backups have
+        // no extension). The save dialog starts in the documents folder and proposes today's name, one
+        // that no file there has.
         const QVector<ScriptedDialogs::Entry> fileDialogs = [&] {
             QVector<ScriptedDialogs::Entry> out;
             for (const auto& entry : dialogs.entries) {
@@ -898,29 +916,64 @@ class TestBackupRestore : public QObject {
             return out;
         }();
         QCOMPARE(fileDialogs.size(), 3);
-        QCOMPARE(fileDialogs.at(0).filter, QStringLiteral("All files (*.mdb.bak) (*)"));
-        QCOMPARE(fileDialogs.at(1).filter, QStringLiteral("All files (*.mdb.bak) (*)"));
-        QCOMPARE(QFileInfo(fileDialogs.at(0).path).fileName(),
-                 quorvex::maintenance::proposedBackupName(QDate::currentDate(), QLocale::system()));
+        QCOMPARE(fileDialogs.at(0).kind, ScriptedDialogs::Kind::SaveFile);
+        QCOMPARE(fileDialogs.at(0).text, QStringLiteral("选择备份文件的保存位置"));
+        QCOMPARE(fileDialogs.at(0).filter, QStringLiteral("备份文件 (*.bak *.mdb.bak);;所有文件 (*)"));
+        QCOMPARE(fileDialogs.at(0).path,
+                 documents + u'/' + QFileInfo(todaysBackup).completeBaseName() + QStringLiteral("-2.bak"));
+        QCOMPARE(fileDialogs.at(1).kind, ScriptedDialogs::Kind::OpenFile);
+        QCOMPARE(fileDialogs.at(1).text, QStringLiteral("选择要恢复的备份文件"));
+        QCOMPARE(fileDialogs.at(1).filter, QStringLiteral("所有文件 (*);;备份文件 (*.bak *.mdb.bak)"));
+        QCOMPARE(fileDialogs.at(1).path, documents);
         QCOMPARE(fileDialogs.at(2).path, backups.path());
     }
 
-    void proposedName_data() {
-        QTest::addColumn<QLocale>("locale");
-        QTest::addColumn<QString>("name");
-        // Short dates with "/" cannot be file names as they are.
-        QTest::newRow("zh_CN") << QLocale(QLocale::Chinese, QLocale::China)
-                               << "Quorvex医药软件数据备份2024-3-5";
-        QTest::newRow("en_US") << QLocale(QLocale::English, QLocale::UnitedStates)
-                               << "Quorvex医药软件数据备份3-5-24";
-        QTest::newRow("de_DE") << QLocale(QLocale::German, QLocale::Germany)
-                               << "Quorvex医药软件数据备份05.03.24";
+    // Return confirms the backup wherever the focus is: "确定" is the dialog's default button, and the
+    // other buttons pass Return on to it.
+    void returnConfirmsTheBackup_data() {
+        QTest::addColumn<bool>("chosen");
+        QTest::addColumn<QString>("focus");  // the objectName of the control holding the focus
+        QTest::addColumn<QStringList>("messages");
+        QTest::newRow("file chosen, focus in the path box")
+            << true << "pathEdit" << QStringList{"备份成功！"};
+        QTest::newRow("file chosen, focus on ...") << true << "chooseButton" << QStringList{"备份成功！"};
+        QTest::newRow("file chosen, focus on 确定") << true << "okButton" << QStringList{"备份成功！"};
+        QTest::newRow("nothing chosen") << false << "pathEdit" << QStringList{"请选择备份路径！"};
     }
+    void returnConfirmsTheBackup() {
+        QFETCH(bool, chosen);
+        QFETCH(QString, focus);
+        QFETCH(QStringList, messages);
+        TestProgramFolder folder(quorvex::testing::smallBankJson());
+        QTemporaryDir backups;
+        const QString target = backups.filePath(quorvex::maintenance::proposedBackupName(QDate(2024, 3, 5)));
+        ScriptedDialogs dialogs;
+        BackupDialog backup(folder.path(), dialogs);
+        backup.show();
+        backup.activateWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(&backup));
 
-    void proposedName() {
-        QFETCH(QLocale, locale);
-        QFETCH(QString, name);
-        QCOMPARE(quorvex::maintenance::proposedBackupName(QDate(2024, 3, 5), locale), name);
+        auto* choose = backup.findChild<QPushButton*>(QStringLiteral("chooseButton"));
+        auto* ok = backup.findChild<QPushButton*>(QStringLiteral("okButton"));
+        auto* path = backup.findChild<QLineEdit*>(QStringLiteral("pathEdit"));
+        QVERIFY(choose && ok && path);
+        QCOMPARE(choose->text(), QStringLiteral("..."));
+        QCOMPARE(ok->text(), QStringLiteral("确定"));
+        if (chosen) {
+            dialogs.fileNames.enqueue(target);
+            click(choose);
+            QCOMPARE(path->text(), QDir::toNativeSeparators(target));
+        }
+        auto* focused = backup.findChild<QWidget*>(focus);
+        QVERIFY(focused);
+        focused->setFocus();
+        QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), focused, 5000);
+        QTest::keyClick(focused, Qt::Key_Return);
+
+        QCOMPARE(dialogs.texts(), messages);
+        QCOMPARE(backup.isVisible(), !chosen);
+        QCOMPARE(backup.result(), int(chosen ? QDialog::Accepted : QDialog::Rejected));
+        QCOMPARE(quorvex::maintenance::isBankFile(target), chosen);
     }
 
     void layout_data() {
@@ -928,8 +981,11 @@ class TestBackupRestore : public QObject {
         QTest::addColumn<QSize>("size");
         QTest::addColumn<QString>("title");
         QTest::addColumn<bool>("readOnly");
-        QTest::newRow("backup") << "backup" << QSize(401, 199) << "数据备份" << true;
-        QTest::newRow("restore") << "restore" << QSize(399, 200) << "数据还原" << false;
+        QTest::addColumn<QString>("chooseTip");
+        QTest::newRow("backup") << "backup" << QSize(401, 199) << "数据备份" << true
+                                << "选择备份文件的保存位置";
+        QTest::newRow("restore") << "restore" << QSize(399, 200) << "数据还原" << false
+                                 << "选择要恢复的备份文件";
     }
 
     void layout() {
@@ -937,6 +993,7 @@ class TestBackupRestore : public QObject {
         QFETCH(QSize, size);
         QFETCH(QString, title);
         QFETCH(bool, readOnly);
+        QFETCH(QString, chooseTip);
         TestProgramFolder folder(quorvex::testing::smallBankJson());
         ScriptedDialogs dialogs;
         std::unique_ptr<DataFileDialog> window;
@@ -960,6 +1017,9 @@ class TestBackupRestore : public QObject {
         QCOMPARE(window->chooseButton()->text(), QStringLiteral("..."));
         QCOMPARE(window->okButton()->text(), QStringLiteral("确定"));
         QCOMPARE(window->cancelButton()->text(), QStringLiteral("取消"));
+        QVERIFY(window->okButton()->isDefault());
+        QVERIFY(!window->chooseButton()->isDefault() && !window->cancelButton()->isDefault());
+        QCOMPARE(window->chooseButton()->toolTip(), chooseTip);
         auto* label = window->findChild<QLabel*>(QStringLiteral("fileLabel"));
         QVERIFY(label);
         QCOMPARE(label->text(), QStringLiteral("数据备份文件"));
