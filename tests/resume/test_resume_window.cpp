@@ -10,6 +10,7 @@
 #include "mainwindow/main_window.h"
 #include "mainwindow/main_window_texts.h"
 #include "scripted_dialogs.h"
+#include "started_window.h"
 #include "study/page_view.h"
 #include "study/study_view.h"
 #include "test_program_folder.h"
@@ -50,22 +51,10 @@ struct Session {
 
     // Starts the program's window and waits until its start page is complete.
     MainWindow& start() {
-        window = std::make_unique<MainWindow>(folder.path(), dialogs);
-        opened = std::make_unique<QSignalSpy>(window.get(), &MainWindow::firstChapterOpened);
-        window->resize(1024, 720);
-        window->show();
-        window->activateWindow();
-        if (!QTest::qWaitForWindowExposed(window.get())) {
-            qWarning("main window not exposed");
-        }
-        if (!QTest::qWaitFor([this] { return opened->count() == 1 && idle(); }, kTimeoutMs)) {
-            qWarning("no start page");
-        }
+        window = StartedWindow::start(folder.path(), dialogs);
         return *window;
     }
-    bool idle() const {
-        return window->state().pageReady == 1 && !window->isBuildingPage() && !window->isPageBusy();
-    }
+    bool idle() const { return StartedWindow::idle(*window); }
     // Ends the run as the user does, answering 确定退出系统？ with OK.
     void quit() {
         dialogs.answers.enqueue(UserDialogs::Answer::Ok);
@@ -106,7 +95,6 @@ struct Session {
     TestProgramFolder folder;
     ScriptedDialogs dialogs;
     std::unique_ptr<MainWindow> window;
-    std::unique_ptr<QSignalSpy> opened;
 };
 
 }  // namespace

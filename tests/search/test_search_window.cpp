@@ -16,6 +16,7 @@
 #include "practice/result_window.h"
 #include "scripted_dialogs.h"
 #include "search/search_field.h"
+#include "started_window.h"
 #include "study/page_view.h"
 #include "test_program_folder.h"
 
@@ -56,21 +57,10 @@ struct Session {
     Session() : folder(searchBankJson()) {}
 
     MainWindow& start() {
-        window = std::make_unique<MainWindow>(folder.path(), dialogs);
-        QSignalSpy opened(window.get(), &MainWindow::firstChapterOpened);
-        window->show();
-        window->activateWindow();
-        if (!QTest::qWaitForWindowExposed(window.get())) {
-            qWarning("main window not exposed");
-        }
-        if (!QTest::qWaitFor([&] { return opened.count() == 1 && idle(); }, kTimeoutMs)) {
-            qWarning("no start page");
-        }
+        window = StartedWindow::start(folder.path(), dialogs);
         return *window;
     }
-    bool idle() const {
-        return window->state().pageReady == 1 && !window->isBuildingPage() && !window->isPageBusy();
-    }
+    bool idle() const { return StartedWindow::idle(*window); }
     bool onSearchPage() const {
         return window->state().chosenPage && window->state().chosenPage->source == QLatin1String("search");
     }

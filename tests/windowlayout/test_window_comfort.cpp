@@ -20,6 +20,7 @@
 #include "practice/result_report.h"
 #include "scripted_dialogs.h"
 #include "shortcuts/action_shortcuts.h"
+#include "started_window.h"
 #include "study/page_view.h"
 #include "test_program_folder.h"
 
@@ -35,21 +36,10 @@ struct Session {
     Session() : folder(smallBankJson()) {}
 
     MainWindow& start() {
-        window = std::make_unique<MainWindow>(folder.path(), dialogs);
-        QSignalSpy opened(window.get(), &MainWindow::firstChapterOpened);
-        window->show();
-        window->activateWindow();
-        if (!QTest::qWaitForWindowExposed(window.get())) {
-            qWarning("main window not exposed");
-        }
-        if (!QTest::qWaitFor([&] { return opened.count() == 1 && idle(); }, kTimeoutMs)) {
-            qWarning("no start page");
-        }
+        window = StartedWindow::start(folder.path(), dialogs);
         return *window;
     }
-    bool idle() const {
-        return window->state().pageReady == 1 && !window->isBuildingPage() && !window->isPageBusy();
-    }
+    bool idle() const { return StartedWindow::idle(*window); }
     void quit() {
         dialogs.answers.enqueue(UserDialogs::Answer::Ok);
         QVERIFY(window->close());
