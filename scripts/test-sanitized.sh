@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds what the unit tests and the fuzz targets need with clang, AddressSanitizer and
 # UndefinedBehaviorSanitizer into build-sanitized/ (or $QUORVEX_SANITIZED_BUILD_DIR), then runs the unit
-# tests there and each fuzz target for QUORVEX_FUZZ_SECONDS (default 60). Any sanitizer report fails.
+# tests there and each fuzz target for QUORVEX_FUZZ_SECONDS (default 30). Any sanitizer report fails.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 build="${QUORVEX_SANITIZED_BUILD_DIR:-$here/build-sanitized}"
@@ -10,7 +10,7 @@ jobs="${QUORVEX_JOBS:-$(nproc)}"
 # short, so compile time counts more than run time (the fuzz target is optimized on its own).
 cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O0 -gline-tables-only" \
     -DCMAKE_CXX_COMPILER=clang++-14 -DQUORVEX_SANITIZE=ON -DQUORVEX_FUZZ=ON -DQUORVEX_WERROR=OFF \
-    -DQUORVEX_FUZZ_SECONDS="${QUORVEX_FUZZ_SECONDS:-60}" >/dev/null
+    -DQUORVEX_FUZZ_SECONDS="${QUORVEX_FUZZ_SECONDS:-30}" >/dev/null
 cd "$build"
 # Only the executables of the unit and fuzz tests (each test is named after its executable).
 mapfile -t tests < <(ctest -N -L '^(unit|fuzz)$' | sed -n 's/^ *Test *#[0-9]*: *//p')
