@@ -55,12 +55,7 @@ struct Session {
         return *window;
     }
     bool idle() const { return StartedWindow::idle(*window); }
-    // Ends the run as the user does, answering 确定退出系统？ with OK.
-    void quit() {
-        dialogs.answers.enqueue(UserDialogs::Answer::Ok);
-        QVERIFY(window->close());
-        window.reset();
-    }
+    void quit() { QVERIFY(StartedWindow::quit(window, dialogs)); }
 
     QVariant page(const QString& script) { return window->pageView()->runScript(script); }
     // The top of a question's stem against the top of the page's window, in pixels; a large number

@@ -6,6 +6,7 @@
 
 #include "common/user_dialogs.h"
 #include "mainwindow/main_window.h"
+#include "scripted_dialogs.h"
 
 namespace quorvex::testing {
 
@@ -32,6 +33,14 @@ class StartedWindow {
             qWarning("no start page");
         }
         return window;
+    }
+
+    // Ends the run as the user does, answering 确定退出系统？ with OK; false when the window stayed.
+    static bool quit(std::unique_ptr<mainwindow::MainWindow>& window, ScriptedDialogs& dialogs) {
+        dialogs.answers.enqueue(UserDialogs::Answer::Ok);
+        const bool closed = window->close();
+        window.reset();
+        return closed;
     }
 };
 

@@ -40,11 +40,7 @@ struct Session {
         return *window;
     }
     bool idle() const { return StartedWindow::idle(*window); }
-    void quit() {
-        dialogs.answers.enqueue(UserDialogs::Answer::Ok);
-        QVERIFY(window->close());
-        window.reset();
-    }
+    void quit() { QVERIFY(StartedWindow::quit(window, dialogs)); }
     QAbstractButton* button(const char* objectName) {
         return window->findChild<QAbstractButton*>(QString::fromLatin1(objectName));
     }
