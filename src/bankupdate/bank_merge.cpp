@@ -221,6 +221,7 @@ void ensureFirstUseTables(Connection& connection) {
     ensureUpdateTables(connection);
     store::ensurePaperMarkTable(connection);
     store::ensureProgramOptionTable(connection);
+    store::ensureFeedbackOutboxTable(connection);
 }
 
 MergeCounts mergeCandidateData(Connection& work, const QString& candidatePath) {

@@ -55,7 +55,7 @@ QVector<stats::AnsweredQuestion> paperAnswerLog(store::Connection& connection,
             continue;
         }
         if (*type != PaperType::Matching) {
-            answers.append({id, row.tjda == row.da});
+            answers.append({id, row.tjda == row.da, row.tjda.trimmed().isEmpty()});
             continue;
         }
         store::Query questions(connection);
@@ -63,9 +63,10 @@ QVector<stats::AnsweredQuestion> paperAnswerLog(store::Connection& connection,
         questions.setParams({id});
         questions.open();
         for (; !questions.eof(); questions.next()) {
-            answers.append(
-                {questions.integer(QStringLiteral("id")),
-                 questions.text(QStringLiteral("lx")) == questions.text(QStringLiteral("answer"))});
+            const QString given = questions.text(QStringLiteral("lx")).trimmed();
+            answers.append({questions.integer(QStringLiteral("id")),
+                            questions.text(QStringLiteral("lx")) == questions.text(QStringLiteral("answer")),
+                            given.isEmpty() || given == QLatin1String("daan")});
         }
     }
     return answers;

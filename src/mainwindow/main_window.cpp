@@ -57,6 +57,7 @@
 #include "shortcuts/shortcut_keys.h"
 #include "store/store_error.h"
 #include "study/chapter_pages.h"
+#include "study/feedback_outbox_sender.h"
 #include "study/page_commands.h"  // page commands
 #include "study/page_view.h"
 #include "study/study_view.h"
@@ -147,6 +148,8 @@ MainWindow::MainWindow(const QString& programFolder, const QString& dataFolder, 
     pageCommands_ =
         new study::PageCommands(connection_, *pageView_, dialogs_, state_, programFolder_, *this, *this);
     pageView_->setNavigationHandler([this](const QString& url) { return handlePageCommand(url); });
+    // Error reports kept while the server could not be reached go by themselves, once the start is over.
+    pageCommands_->feedbackOutbox().startRetrying(20 * 1000);
     // ---- end page commands ----
 
     // ---- grading and the result report (practice/page_grader.*) ----

@@ -75,6 +75,12 @@ QStringList snapshotIds(const QVector<GradingGroup>& groups) {
     return ids;
 }
 
+bool isBlankAnswer(const GradingGroup& group, const QString& given) {
+    const QString answer = trimAnswer(given);
+    // A drop-down list left on its preset entry gives that entry's value.
+    return answer.isEmpty() || (group.matching && answer == QLatin1String("daan"));
+}
+
 GradingOutcome gradeGroups(const QVector<GradingGroup>& groups, const PageSnapshot& page) {
     GradingOutcome outcome;
     for (const GradingGroup& group : groups) {
@@ -85,7 +91,11 @@ GradingOutcome gradeGroups(const QVector<GradingGroup>& groups, const PageSnapsh
                 return outcome;
             }
             const bool right = answersMatch(*given, question.answer);
-            outcome.answers.append({question.id, right});
+            const bool blank = isBlankAnswer(group, *given);
+            outcome.answers.append({question.id, right, blank});
+            if (blank) {
+                ++row.unanswered;
+            }
             if (right) {
                 ++row.correct;
             } else {

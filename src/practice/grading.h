@@ -53,6 +53,9 @@ bool answersMatch(const QString& given, const QString& stored);
 std::optional<QString> userAnswer(const GradingGroup& group, const GradingQuestion& question,
                                   const PageSnapshot& page);
 
+// Whether the user left the question blank: no option ticked, or the drop-down list on its preset entry.
+bool isBlankAnswer(const GradingGroup& group, const QString& given);
+
 // The groups with the given questions taken out (the ones already judged one by one); a group keeps its
 // place and title when none of its questions is left, so its score row counts 0.
 QVector<GradingGroup> withoutQuestions(QVector<GradingGroup> groups, const QSet<qint64>& questionIds);

@@ -105,6 +105,7 @@ bool PageGrader::grade() {
     }
 
     bool complete = false;
+    QVector<int> unanswered;
     GradingProgress progress(window_, progressDelayMs_);
     try {
         emptyScoreTable(connection);
@@ -125,9 +126,14 @@ bool PageGrader::grade() {
             pageView_.setColor(outcome.redStemIds, QStringLiteral("red"));
         }
         progress.reached(Colour);
-        appendScoreRows(connection, state_.chosenPage ? sumScoreRowsByTitle(outcome.rows) : outcome.rows);
+        const QVector<ScoreRow> sheetRows =
+            state_.chosenPage ? sumScoreRowsByTitle(outcome.rows) : outcome.rows;
+        appendScoreRows(connection, sheetRows);
         progress.reached(WriteScores);
         complete = outcome.complete;
+        if (complete) {
+            unanswered = unansweredPerSheetRow(sheetRows);
+        }
         if (complete && state_.chosenPage) {
             recordChosenGradingInHistory(connection, groups, outcome.answers, state_.chosenPage->source);
         } else if (complete) {
@@ -144,6 +150,7 @@ bool PageGrader::grade() {
         connection.close();
     }
     report_->setNotes(notes);
+    report_->setUnanswered(unanswered);
     grading_ = false;
     return complete;
 }

@@ -76,7 +76,7 @@ void ResultReport::buildScoreSheet() {
         removeEmptyScoreRows(connection);
         const QVector<StoredScoreRow> rows = readScoreRows(connection);
         // The table goes in as one fragment: rows appended on their own would land outside it.
-        QStringList fragments{scoreSheetHeading(), scoreSheetTable(rows)};
+        QStringList fragments{scoreSheetHeading(), scoreSheetTable(rows, unanswered_)};
         for (const QString& note : notes_) {
             fragments << QStringLiteral("<p class=\"qvReportNote\">") + note.toHtmlEscaped() +
                              QStringLiteral("</p>");

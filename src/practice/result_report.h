@@ -41,6 +41,9 @@ class ResultReport : public QObject {
 
     // Lines shown under the score sheet of the next report (plain text).
     void setNotes(const QStringList& notes) { notes_ = notes; }
+    // Per row of the score table (rows without questions left out), how many questions were left blank;
+    // the sheet shows them in a column of their own. Empty: no such column.
+    void setUnanswered(const QVector<int>& unanswered) { unanswered_ = unanswered; }
     const QStringList& notes() const { return notes_; }
     void open();
     bool isOpen() const { return windowOpen_; }
@@ -79,6 +82,7 @@ class ResultReport : public QObject {
     bool building_ = false;
     bool answersRevealed_ = false;
     QStringList notes_;
+    QVector<int> unanswered_;
 };
 
 }  // namespace quorvex::practice

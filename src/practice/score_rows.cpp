@@ -15,6 +15,7 @@ bool mergeTitle(QVector<ScoreRow>& rows, const QString& title, bool always) {
         if (rows.at(i).title == title) {
             merged.questions += rows.at(i).questions;
             merged.correct += rows.at(i).correct;
+            merged.unanswered += rows.at(i).unanswered;
             rows.removeAt(i);
             found = true;
         } else {
@@ -55,6 +56,16 @@ QVector<ScoreRow> mergeScoreRows(QVector<ScoreRow> rows) {
     return rows;
 }
 
+QVector<int> unansweredPerSheetRow(const QVector<ScoreRow>& rows) {
+    QVector<int> unanswered;
+    for (const ScoreRow& row : rows) {
+        if (row.questions != 0) {
+            unanswered.append(row.unanswered);
+        }
+    }
+    return unanswered;
+}
+
 QVector<ScoreRow> sumScoreRowsByTitle(const QVector<ScoreRow>& rows) {
     QVector<ScoreRow> summed;
     for (const ScoreRow& row : rows) {
@@ -65,6 +76,7 @@ QVector<ScoreRow> sumScoreRowsByTitle(const QVector<ScoreRow>& rows) {
         } else {
             same->questions += row.questions;
             same->correct += row.correct;
+            same->unanswered += row.unanswered;
         }
     }
     return summed;

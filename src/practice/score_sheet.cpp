@@ -43,11 +43,14 @@ double roundedFraction(qint64 correct, qint64 questions) {
 }
 
 QString rowFragment(const QString& title, const QString& questions, const QString& correct,
-                    const QString& rate) {
+                    const QString& rate, const QString* unanswered = nullptr) {
+    const QString blankCell = unanswered == nullptr ? QString()
+                                                    : QStringLiteral("<td class=\"qvUnanswered\">") +
+                                                          *unanswered + QStringLiteral("</td>");
     return QStringLiteral("<tr align=\"center\"><td>") + title + QStringLiteral("</td> <td>") + questions +
-           QStringLiteral("</td> <td>") + correct + QStringLiteral("</td><td>") + questions +
-           QStringLiteral("</td><td>") + correct + QStringLiteral("</td><td>") + rate + QStringLiteral("%") +
-           QStringLiteral("</td> </tr> ");
+           QStringLiteral("</td> <td>") + correct + QStringLiteral("</td>") + blankCell +
+           QStringLiteral("<td>") + questions + QStringLiteral("</td><td>") + correct +
+           QStringLiteral("</td><td>") + rate + QStringLiteral("%") + QStringLiteral("</td> </tr> ");
 }
 
 }  // namespace
@@ -63,23 +66,43 @@ QString scoreSheetHeading() {
 }
 
 QString scoreSheetTable(const QVector<StoredScoreRow>& rows) {
+    return scoreSheetTable(rows, {});
+}
+
+QString scoreSheetTable(const QVector<StoredScoreRow>& rows, const QVector<int>& unanswered) {
+    const bool withBlanks = !rows.isEmpty() && unanswered.size() == rows.size();
     QString table = QStringLiteral(
         "<br><br>  <table align=\"center\"  border=1 bordercolor=skyblue cellpadding=\"0\" cellspacing=\"0\" "
         "class=\"table1\"  ><tr> <th class=\"table3\"  >题  型</th> <th class=\"table4\"  >试 题 数</th>  "
-        "<th class=\"table3\"   > 答  对 </th>  <th class=\"table3\"  > 总  分 </th>  <th class=\"table3\"  "
+        "<th class=\"table3\"   > 答  对 </th>  ");
+    if (withBlanks) {
+        table += QStringLiteral("<th class=\"table3\" title=\"提交时留空的题，计为答错\"> 未  答 </th>  ");
+    }
+    table += QStringLiteral(
+        "<th class=\"table3\"  > 总  分 </th>  <th class=\"table3\"  "
         "> "
         "得  分 </th>  <th class=\"table3\"  >正 确 率</th> </tr> ");
     qint64 totalQuestions = 0;
     qint64 totalCorrect = 0;
-    for (const StoredScoreRow& row : rows) {
+    qint64 totalBlank = 0;
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const StoredScoreRow& row = rows.at(i);
         const qint64 questions = countOf(row.sts);
         const qint64 correct = countOf(row.dd);
         totalQuestions += questions;
         totalCorrect += correct;
-        table += rowFragment(row.tx, row.sts, row.dd, rateText(correct, questions));
+        if (withBlanks) {
+            const QString blank = QString::number(unanswered.at(i));
+            totalBlank += unanswered.at(i);
+            table += rowFragment(row.tx, row.sts, row.dd, rateText(correct, questions), &blank);
+        } else {
+            table += rowFragment(row.tx, row.sts, row.dd, rateText(correct, questions));
+        }
     }
-    table += rowFragment(QStringLiteral("合  计"), QString::number(totalQuestions),
-                         QString::number(totalCorrect), rateText(totalCorrect, totalQuestions));
+    const QString totalBlankText = QString::number(totalBlank);
+    table +=
+        rowFragment(QStringLiteral("合  计"), QString::number(totalQuestions), QString::number(totalCorrect),
+                    rateText(totalCorrect, totalQuestions), withBlanks ? &totalBlankText : nullptr);
     table += QStringLiteral("</table>");
     return table;
 }

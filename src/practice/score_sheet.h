@@ -24,5 +24,8 @@ QString scoreSheetHeading();
 // The table fragment: header, one row per stored row (texts as stored), the total row and the end
 // tag, as one piece of markup. Throws ScoreSheetError when a count is not a whole number.
 QString scoreSheetTable(const QVector<StoredScoreRow>& rows);
+// The same with a column "未 答" after "答 对": per row how many of its questions were left blank (and so
+// counted wrong), `unanswered` in the order of `rows`. Without one count per row, the table above.
+QString scoreSheetTable(const QVector<StoredScoreRow>& rows, const QVector<int>& unanswered);
 
 }  // namespace quorvex::practice

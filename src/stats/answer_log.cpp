@@ -16,6 +16,11 @@ constexpr qsizetype kRowsPerStatement = 400;
 
 }  // namespace
 
+int blankCount(const QVector<AnsweredQuestion>& answers) {
+    return static_cast<int>(
+        std::count_if(answers.cbegin(), answers.cend(), [](const AnsweredQuestion& a) { return a.blank; }));
+}
+
 QString answerSourceForView(const QString& view) {
     return view == kExerciseView ? kChapterSource : view;
 }

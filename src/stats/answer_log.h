@@ -25,11 +25,16 @@ inline const QString kReviewSource = QStringLiteral("review");
 // history_recorder.h): the chapter view logs as "chapter", the mark views by their own names.
 QString answerSourceForView(const QString& view);
 
-// One graded answer: the question and whether the grading counted it right.
+// One graded answer: the question and whether the grading counted it right. A question left blank is
+// graded wrong like any other; `blank` tells it apart for the figures that count what was answered.
 struct AnsweredQuestion {
     qint64 questionId = 0;
     bool correct = false;
+    bool blank = false;
 };
+
+// How many of the answers were left blank.
+int blankCount(const QVector<AnsweredQuestion>& answers);
 
 // Appends one row per answer, all at `answeredAt` from `source`, in the given order. Runs inside the
 // caller's transaction (the grading's own) and expects the history tables to exist. Throws StoreError.

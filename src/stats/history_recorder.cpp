@@ -74,6 +74,16 @@ int questionsOf(const StudyPageRecord& page) {
     return questions;
 }
 
+// Keeps how many questions of a record were left blank, when any was.
+void recordUnanswered(store::Connection& connection, const QString& kind, qint64 recordId, int unanswered) {
+    if (unanswered <= 0) {
+        return;
+    }
+    connection.execute(
+        QStringLiteral("insert into history_unanswered (kind, record_id, unanswered) values (?, ?, ?)"),
+        {kind, recordId, unanswered});
+}
+
 // Writes one page with its lines and answers; the caller holds the transaction.
 qint64 insertStudyPage(store::Connection& connection, const StudyPageRecord& page) {
     int correct = 0;
@@ -95,6 +105,7 @@ qint64 insertStudyPage(store::Connection& connection, const StudyPageRecord& pag
                            {pageId, type.title, type.questions, type.correct});
     }
     appendAnswerLog(connection, page.answers, page.gradedAt, answerSourceForView(page.view));
+    recordUnanswered(connection, QStringLiteral("page"), pageId, blankCount(page.answers));
     return pageId;
 }
 
@@ -157,6 +168,7 @@ qint64 recordExamPaper(store::Connection& connection, const ExamPaperRecord& pap
             values);
         const qint64 paperId = lastInsertedId(connection);
         appendAnswerLog(connection, paper.answers, paper.handedInAt, kExamSource);
+        recordUnanswered(connection, QStringLiteral("exam"), paperId, blankCount(paper.answers));
         return paperId;
     });
 }

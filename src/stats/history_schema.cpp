@@ -26,6 +26,12 @@ const char* const kHistorySchema[] = {
     "a4_questions INTEGER NOT NULL, a4_correct INTEGER NOT NULL, "
     "total_questions INTEGER NOT NULL, total_score INTEGER NOT NULL)",
     "CREATE INDEX IF NOT EXISTS history_exam_time ON history_exam (handed_in_at)",
+    // The questions of a graded page ("page", history_page.id) or a handed-in paper ("exam",
+    // history_exam.id) left blank: counted in its questions as wrong, and apart as 未答. A record without
+    // a row had none, or was made before blanks were counted.
+    "CREATE TABLE IF NOT EXISTS history_unanswered (kind TEXT NOT NULL, record_id INTEGER NOT NULL, "
+    "unanswered INTEGER NOT NULL)",
+    "CREATE INDEX IF NOT EXISTS history_unanswered_record ON history_unanswered (kind, record_id)",
     "CREATE TABLE IF NOT EXISTS history_wrong_bank (id INTEGER PRIMARY KEY, taken_at TEXT NOT NULL, "
     "size INTEGER NOT NULL)",
     // Papers left without hand-in: apart from history_exam, so that no figure of handed-in papers
@@ -69,7 +75,8 @@ int countRows(store::Connection& connection, const QString& table) {
 QStringList historyTableNames() {
     return {QStringLiteral("history_page"),      QStringLiteral("history_page_type"),
             QStringLiteral("history_exam"),      QStringLiteral("history_wrong_bank"),
-            QStringLiteral("history_exam_left"), QStringLiteral("answer_log")};
+            QStringLiteral("history_exam_left"), QStringLiteral("answer_log"),
+            QStringLiteral("history_unanswered")};
 }
 
 void ensureHistoryTables(store::Connection& connection) {

@@ -193,6 +193,8 @@ QWidget* StatisticsWindow::buildOverview() {
         {"overviewExams", QStringLiteral("模拟考试"), QString::number(o.examsTaken), QStringLiteral("次")},
         {"overviewLeftExams", QStringLiteral("未交卷退出"), QString::number(o.leftExams),
          QStringLiteral("次")},
+        {"overviewUnanswered", QStringLiteral("未答"), QString::number(o.unanswered),
+         QStringLiteral("提交时留空，计为答错")},
         {"overviewLastExam", QStringLiteral("最近一次考试"), scoreText(o.lastExam),
          QStringLiteral("得分 / 满分")},
         {"overviewBestExam", QStringLiteral("最高分"), scoreText(o.bestExam), QStringLiteral("得分 / 满分")},

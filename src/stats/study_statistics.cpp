@@ -66,6 +66,8 @@ Overview readOverview(store::Connection& connection) {
                        "(select sum(correct) from history_page) as page_correct, "
                        "(select sum(total_questions) from history_exam) as exam_questions, "
                        "(select sum(total_score) from history_exam) as exam_correct, "
+                       "(select sum(unanswered) from history_unanswered where kind='page') as page_blank, "
+                       "(select sum(unanswered) from history_unanswered where kind='exam') as exam_blank, "
                        "(select count(*) from history_exam) as exams, "
                        "(select count(*) from history_exam_left) as left_exams, "
                        "(select count(*) from (select substr(graded_at, 1, 10) from history_page union "
@@ -73,8 +75,12 @@ Overview readOverview(store::Connection& connection) {
                        "(select count(*) from question where scbt='1') as favourites, "
                        "(select count(*) from question where ct='1') as wrong_bank"));
     totals.open();
-    overview.practiceQuestions = asIntOrZero(totals, QStringLiteral("page_questions"));
-    overview.examQuestions = asIntOrZero(totals, QStringLiteral("exam_questions"));
+    // A question left blank was graded (wrong) but not answered: it is counted apart.
+    const int pageBlank = asIntOrZero(totals, QStringLiteral("page_blank"));
+    const int examBlank = asIntOrZero(totals, QStringLiteral("exam_blank"));
+    overview.practiceQuestions = asIntOrZero(totals, QStringLiteral("page_questions")) - pageBlank;
+    overview.examQuestions = asIntOrZero(totals, QStringLiteral("exam_questions")) - examBlank;
+    overview.unanswered = pageBlank + examBlank;
     overview.questionsAnswered = overview.practiceQuestions + overview.examQuestions;
     overview.questionsRight = asIntOrZero(totals, QStringLiteral("page_correct")) +
                               asIntOrZero(totals, QStringLiteral("exam_correct"));
@@ -111,8 +117,10 @@ QVector<ChapterAccuracy> readChapterAccuracy(store::Connection& connection) {
     query.setSql(
         QStringLiteral("select c.chapter_id as chapter_id, coalesce(t.nodename, c.recorded_name) as name, "
                        "c.questions as questions, c.correct as correct from "
-                       "(select chapter_id, max(chapter_name) as recorded_name, sum(questions) as questions, "
-                       "sum(correct) as correct from history_page group by chapter_id) c "
+                       "(select chapter_id, max(chapter_name) as recorded_name, "
+                       "sum(questions - coalesce(u.unanswered, 0)) as questions, sum(correct) as correct "
+                       "from history_page p left join history_unanswered u on u.kind = 'page' and "
+                       "u.record_id = p.id group by chapter_id) c "
                        "left join tree t on t.id = c.chapter_id"));
     query.open();
     QVector<ChapterAccuracy> chapters;

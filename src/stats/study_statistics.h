@@ -26,11 +26,12 @@ struct ExamScore {
 };
 
 struct Overview {
-    int questionsAnswered = 0;  // every graded question, study pages and exam papers
+    int questionsAnswered = 0;  // every graded question answered, study pages and exam papers
     int questionsRight = 0;
     double accuracy = 0.0;      // questionsRight / questionsAnswered
     int practiceQuestions = 0;  // of which on study pages
     int examQuestions = 0;      // of which on exam papers
+    int unanswered = 0;         // graded questions left blank (graded wrong): in none of the above
     int daysStudied = 0;        // days with a graded page or a handed-in paper
     int favourites = 0;         // questions with scbt "1"
     int wrongBankSize = 0;      // questions with ct "1"
@@ -42,8 +43,8 @@ struct Overview {
 
 struct ChapterAccuracy {
     qint64 chapterId = 0;
-    QString name;  // the chapter's name in the bank now, or as recorded when it is gone
-    int questions = 0;
+    QString name;       // the chapter's name in the bank now, or as recorded when it is gone
+    int questions = 0;  // answered: graded and not left blank
     int correct = 0;
     double accuracy = 0.0;
 };

@@ -91,6 +91,8 @@ const QVector<UsedTable>& usedTables() {
                         "a3_correct", "a4_questions", "a4_correct", "total_questions", "total_score"},
                        true),
         candidateTable("history_wrong_bank", {"id", "taken_at", "size"}, true),
+        // How many questions of a graded page or a handed-in paper were left blank.
+        candidateTable("history_unanswered", {"kind", "record_id", "unanswered"}, true),
         // A paper left without hand-in, apart from the handed-in ones of history_exam.
         candidateTable("history_exam_left",
                        {"id", "started_at", "left_at", "minutes_used", "set_a1", "set_a2", "set_a3", "set_a4",
@@ -108,6 +110,8 @@ const QVector<UsedTable>& usedTables() {
                        {"question_id", "favourite", "wrong", "chapter", "stem", "answer", "kept_at"}, true),
         candidateTable("changed_answer",
                        {"question_id", "old_answer", "new_answer", "favourite", "wrong", "changed_at"}, true),
+        // Error reports that could not reach the feedback server yet, sent by themselves later.
+        candidateTable("feedback_outbox", {"id", "kept_at", "report", "attempts", "last_reason"}, true),
     };
     return tables;
 }
@@ -140,6 +144,12 @@ void createSchema(Connection& connection) {
 
 void ensurePaperMarkTable(Connection& connection) {
     connection.execute(QStringLiteral("CREATE TABLE IF NOT EXISTS paper_mark (tid TEXT NOT NULL UNIQUE)"));
+}
+
+void ensureFeedbackOutboxTable(Connection& connection) {
+    connection.execute(QStringLiteral(
+        "CREATE TABLE IF NOT EXISTS feedback_outbox (id INTEGER PRIMARY KEY, kept_at TEXT NOT NULL, "
+        "report TEXT NOT NULL, attempts INTEGER NOT NULL DEFAULT 0, last_reason TEXT)"));
 }
 
 void verifySchema(Connection& connection) {

@@ -44,6 +44,10 @@ void createSchema(Connection& connection);
 // it is missing. A first-use table: listed in usedTables() and made by the bank update's maker too.
 void ensurePaperMarkTable(Connection& connection);
 
+// Makes the table of error reports waiting for the feedback server, feedback_outbox, when it is missing.
+// A first-use table like paper_mark.
+void ensureFeedbackOutboxTable(Connection& connection);
+
 // Throws StoreError (engine message "no such table: ...") unless every bank table exists.
 void verifySchema(Connection& connection);
 

@@ -33,16 +33,19 @@ void letWorkersGo() {
 
 }  // namespace
 
-bool sendFeedbackRow(const FeedbackSettings& settings, const QVariantList& values, QString* error) {
+bool sendFeedbackRow(const FeedbackSettings& settings, const QVariantList& values, QString* error,
+                     FeedbackFailure* failure) {
     // A fresh named connection per report: nothing is kept open between reports.
     static std::atomic<int> sendCount{0};
     const QString connectionName = QStringLiteral("quorvex-feedback-%1").arg(++sendCount);
     bool sent = false;
     QString problem;
+    FeedbackFailure kind = FeedbackFailure::None;
     {
         QSqlDatabase database = QSqlDatabase::addDatabase(settings.driver, connectionName);
         if (!database.isValid()) {
             problem = QStringLiteral("the database driver %1 is not available").arg(settings.driver);
+            kind = FeedbackFailure::NoDriver;
         } else {
             database.setHostName(settings.host);
             database.setPort(settings.port);
@@ -52,10 +55,12 @@ bool sendFeedbackRow(const FeedbackSettings& settings, const QVariantList& value
             database.setConnectOptions(driverConnectOptions(settings));
             if (!database.open()) {
                 problem = database.lastError().text();
+                kind = FeedbackFailure::NoConnection;
             } else {
                 QSqlQuery insert(database);
                 if (!insert.prepare(feedbackInsertStatement())) {
                     problem = insert.lastError().text();
+                    kind = FeedbackFailure::NotStored;
                 } else {
                     for (const QVariant& value : values) {
                         insert.addBindValue(value.toString());
@@ -63,6 +68,7 @@ bool sendFeedbackRow(const FeedbackSettings& settings, const QVariantList& value
                     sent = insert.exec();
                     if (!sent) {
                         problem = insert.lastError().text();
+                        kind = FeedbackFailure::NotStored;
                     }
                 }
                 insert.finish();
@@ -77,6 +83,9 @@ bool sendFeedbackRow(const FeedbackSettings& settings, const QVariantList& value
     if (!sent && error != nullptr) {
         *error = redactPassword(problem, settings);
     }
+    if (failure != nullptr) {
+        *failure = sent ? FeedbackFailure::None : kind;
+    }
     return sent;
 }
 
@@ -86,6 +95,7 @@ struct FeedbackSend::Job {
     FeedbackSettings settings;
     QVariantList values;
     bool sent = false;
+    FeedbackFailure failure = FeedbackFailure::None;
     QString error;
 };
 
@@ -95,7 +105,7 @@ FeedbackSend::FeedbackSend(FeedbackSettings settings, QVariantList values, QObje
     deadline_.setInterval(qMax(1, settings_.timeoutSeconds) * 1000);
     connect(&deadline_, &QTimer::timeout, this, [this] {
         finish(
-            false,
+            false, FeedbackFailure::NoAnswer,
             QStringLiteral("no answer from the feedback server within %1 s").arg(settings_.timeoutSeconds));
     });
 }
@@ -119,7 +129,7 @@ void FeedbackSend::start() {
     current_ = job;
     ++workersRunning;
     QThread* worker = QThread::create([job] {
-        job->sent = sendFeedbackRow(job->settings, job->values, &job->error);
+        job->sent = sendFeedbackRow(job->settings, job->values, &job->error, &job->failure);
         --workersRunning;
     });
     worker->setObjectName(QStringLiteral("feedback-send"));
@@ -127,20 +137,20 @@ void FeedbackSend::start() {
     connect(worker, &QThread::finished, worker, &QObject::deleteLater);
     connect(worker, &QThread::finished, this, [this, job] {
         if (job == current_) {
-            finish(job->sent, job->error);
+            finish(job->sent, job->failure, job->error);
         }
     });
     deadline_.start();
     worker->start();
 }
 
-void FeedbackSend::finish(bool sent, const QString& error) {
+void FeedbackSend::finish(bool sent, FeedbackFailure failure, const QString& error) {
     if (!current_) {
         return;
     }
     current_.reset();
     deadline_.stop();
-    Q_EMIT finished(sent, error);
+    Q_EMIT finished(sent, failure, error);
 }
 
 }  // namespace quorvex::study

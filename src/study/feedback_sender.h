@@ -6,6 +6,7 @@
 #include <QVariantList>
 #include <memory>
 
+#include "study/feedback_outbox.h"
 #include "study/feedback_settings.h"
 
 namespace quorvex::study {
@@ -13,8 +14,10 @@ namespace quorvex::study {
 // Sends one report: opens a connection of its own with the settings, runs the insert of
 // feedbackInsertStatement() with the values bound, closes the connection. Returns false on any failure
 // (no driver, no server, refused login, failed statement, time-out) and then puts the driver's message,
-// with the password taken out, into `error`. Blocks the calling thread for as long as the driver does.
-bool sendFeedbackRow(const FeedbackSettings& settings, const QVariantList& values, QString* error = nullptr);
+// with the password taken out, into `error` and the kind of failure into `failure`. Blocks the calling
+// thread for as long as the driver does.
+bool sendFeedbackRow(const FeedbackSettings& settings, const QVariantList& values, QString* error = nullptr,
+                     FeedbackFailure* failure = nullptr);
 
 // One report sent on a thread of its own, so that the window that asked keeps answering. The worker
 // makes and uses its own Qt SQL connection. The whole send (connect, login, insert) is bounded on this
@@ -33,11 +36,11 @@ class FeedbackSend : public QObject {
     bool isRunning() const { return current_ != nullptr; }
 
   Q_SIGNALS:
-    void finished(bool sent, const QString& error);
+    void finished(bool sent, quorvex::study::FeedbackFailure failure, const QString& error);
 
   private:
     struct Job;
-    void finish(bool sent, const QString& error);
+    void finish(bool sent, FeedbackFailure failure, const QString& error);
 
     FeedbackSettings settings_;
     QVariantList values_;

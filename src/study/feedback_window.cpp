@@ -16,8 +16,11 @@
 #include <QStringList>
 #include <QStyle>
 #include <QVBoxLayout>
+#include <exception>
 
 #include "common/user_dialogs.h"
+#include "store/connection.h"
+#include "study/feedback_outbox_sender.h"
 #include "study/feedback_sender.h"
 #include "study/feedback_settings.h"
 #include "study/page_markup.h"
@@ -37,12 +40,18 @@ const QString kThanksLine =
 
 }  // namespace
 
-FeedbackWindow::FeedbackWindow(const QString& programFolder, UserDialogs& dialogs, QWidget* parent)
-    : QWidget(parent, Qt::Window), programFolder_(programFolder), dialogs_(dialogs) {
+FeedbackWindow::FeedbackWindow(const QString& programFolder, UserDialogs& dialogs,
+                               store::Connection& connection, FeedbackOutboxSender& outbox, QWidget* parent)
+    : QWidget(parent, Qt::Window),
+      programFolder_(programFolder),
+      dialogs_(dialogs),
+      connection_(connection),
+      outbox_(outbox) {
     setObjectName(QStringLiteral("feedbackWindow"));
     setWindowTitle(kFeedbackWindowTitle);
     setFixedSize(kWindowWidth, kWindowHeight);
     buildLayout();
+    connect(&outbox_, &FeedbackOutboxSender::waitingChanged, this, &FeedbackWindow::showWaiting);
 }
 
 FeedbackWindow::~FeedbackWindow() = default;
@@ -130,10 +139,19 @@ void FeedbackWindow::buildLayout() {
     middle->addLayout(right);
     layout->addLayout(middle, 1);
 
-    auto* thanks = new QLabel(kThanksLine, this);
-    thanks->setObjectName(QStringLiteral("thanksLabel"));
-    thanks->setAlignment(Qt::AlignCenter);
-    layout->addWidget(thanks);
+    // Reports kept on this machine for a later send.
+    waitingLabel_ = new QLabel(this);
+    waitingLabel_->setObjectName(QStringLiteral("outboxLabel"));
+    waitingLabel_->setAlignment(Qt::AlignCenter);
+    waitingLabel_->hide();
+    layout->addWidget(waitingLabel_);
+
+    // Only once a report was sent or kept.
+    thanksLabel_ = new QLabel(kThanksLine, this);
+    thanksLabel_->setObjectName(QStringLiteral("thanksLabel"));
+    thanksLabel_->setAlignment(Qt::AlignCenter);
+    thanksLabel_->setVisible(false);
+    layout->addWidget(thanksLabel_);
 
     connect(sendButton_, &QPushButton::clicked, this, &FeedbackWindow::send);
     connect(descriptionEdit_, &BoundedTextEdit::textCut, this, [this] { showDescriptionNote(true); });
@@ -150,6 +168,7 @@ void FeedbackWindow::buildLayout() {
 #descriptionNote[cut="true"] { color: #b3261e; }
 #sendingLabel { color: #2f6690; }
 #thanksLabel { color: #5d6975; }
+#outboxLabel { color: #8a5a00; }
 )"));
 }
 
@@ -160,6 +179,8 @@ void FeedbackWindow::prepare() {
     for (QCheckBox* box : problemBoxes_) {
         box->setChecked(false);
     }
+    thanksLabel_->setVisible(false);
+    showWaiting(outbox_.waiting());
     show();
     raise();
     activateWindow();
@@ -199,7 +220,8 @@ void FeedbackWindow::send() {
     if (timeoutSeconds_) {
         settings.timeoutSeconds = *timeoutSeconds_;
     }
-    sending_ = new FeedbackSend(settings, feedbackValues(report()), this);
+    sendingValues_ = feedbackValues(report());
+    sending_ = new FeedbackSend(settings, sendingValues_, this);
     sendingReportNumber_ = reportNumber_;
     connect(sending_, &FeedbackSend::finished, this, &FeedbackWindow::sendFinished);
     showSending(true);
@@ -210,26 +232,58 @@ bool FeedbackWindow::isSending() const {
     return sending_ != nullptr;
 }
 
-void FeedbackWindow::sendFinished(bool sent, const QString& error) {
+void FeedbackWindow::sendFinished(bool sent, FeedbackFailure failure, const QString& error) {
     sending_->deleteLater();
     sending_ = nullptr;
     showSending(false);
     // A new report prepared meanwhile stays as it is; the user still hears how the old one went.
     const bool sameReport = sendingReportNumber_ == reportNumber_;
-    if (!sent) {
-        // The user only hears that it failed; the reason goes to the log (without the password).
-        qCWarning(lcFeedback, "the report was not sent: %s", qPrintable(error));
-        if (sameReport && !isVisible()) {
-            show();  // closed while sending: what was entered is still there to send again
+    // What is kept: the report as the window holds it now (the user may have typed on while it was
+    // sending), or as it was sent when the window has moved on to another report.
+    const QVariantList values = sameReport ? feedbackValues(report()) : sendingValues_;
+    if (sent) {
+        if (sameReport) {
+            thanksLabel_->setVisible(true);
         }
-        dialogs_.showMessage(this, kFeedbackFailedMessage);
+        dialogs_.showMessage(this, kFeedbackSentMessage);
+        if (sameReport) {
+            close();
+        }
+        emit reportSent();
         return;
     }
-    dialogs_.showMessage(this, kFeedbackSentMessage);
-    if (sameReport) {
-        close();
+    // The driver's words (without the password) go to the log; the user hears the reason in Chinese.
+    qCWarning(lcFeedback, "the report was not sent: %s", qPrintable(error));
+    QString keptProblem;
+    try {
+        keepInOutbox(connection_, values, failure);
+        connection_.close();
+    } catch (const std::exception& storeError) {
+        connection_.close();
+        keptProblem = QString::fromUtf8(storeError.what());
     }
-    emit reportSent();
+    if (keptProblem.isEmpty()) {
+        outbox_.refresh();
+        if (sameReport) {
+            thanksLabel_->setVisible(true);
+        }
+        dialogs_.showMessage(this, feedbackKeptMessage(failure));
+        if (sameReport) {
+            close();
+        }
+        emit reportKept();
+        return;
+    }
+    qCWarning(lcFeedback, "the report could not be kept either: %s", qPrintable(keptProblem));
+    if (sameReport && !isVisible()) {
+        show();  // closed while sending: what was entered is still there to send again
+    }
+    dialogs_.showMessage(this, feedbackNotKeptMessage(failure));
+}
+
+void FeedbackWindow::showWaiting(int waiting) {
+    waitingLabel_->setText(outboxWaitingLine(waiting));
+    waitingLabel_->setVisible(waiting > 0);
 }
 
 void FeedbackWindow::showSending(bool sending) {

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <QString>
+#include <QVariantList>
 #include <QWidget>
 #include <array>
 #include <optional>
 
 #include "study/bounded_text_edit.h"
+#include "study/feedback_outbox.h"
 #include "study/feedback_report.h"
 
 class QCheckBox;
@@ -18,22 +20,29 @@ namespace quorvex {
 class UserDialogs;
 }
 
+namespace quorvex::store {
+class Connection;
+}
+
 namespace quorvex::study {
 
 struct GroupRow;
+class FeedbackOutboxSender;
 class FeedbackSend;
 class PageMarkupWriter;
 class PageView;
 
 // "错题反馈": the question at the top in a page view of its own, ten kinds of error to tick, a free
 // description, "确 定" sends one row to the feedback database and "取 消" closes. An ordinary window that
-// stays open beside the main window; a new report empties and refills it.
+// stays open beside the main window; a new report empties and refills it. A report the server cannot
+// take now is kept in the outbox of the bank file and sent later by `outbox`; a line says how many wait.
 class FeedbackWindow : public QWidget {
     Q_OBJECT
   public:
     // The page file and feedback.ini are read from `programFolder` (ending with "/"); every message goes
     // through `dialogs`.
-    FeedbackWindow(const QString& programFolder, UserDialogs& dialogs, QWidget* parent = nullptr);
+    FeedbackWindow(const QString& programFolder, UserDialogs& dialogs, store::Connection& connection,
+                   FeedbackOutboxSender& outbox, QWidget* parent = nullptr);
     ~FeedbackWindow() override;
 
     PageView* pageView() const { return pageView_; }
@@ -58,8 +67,9 @@ class FeedbackWindow : public QWidget {
 
   public Q_SLOTS:
     // "确 定": one row into zezaz, sent on a worker while the window keeps answering and shows that it
-    // is sending ("确 定" disabled). On success says thanks and closes; on any failure, or no answer
-    // within the time-out, says "反馈失败！" and stays open with everything entered.
+    // is sending ("确 定" disabled). On success says thanks and closes. On any failure, or no answer
+    // within the time-out, says why; the report is kept in the outbox and the window closes, or, when
+    // even that fails, the user hears so and the window stays open with everything entered.
     void send();
 
   public:
@@ -67,6 +77,7 @@ class FeedbackWindow : public QWidget {
 
   Q_SIGNALS:
     void reportSent();
+    void reportKept();
 
   protected:
     void showEvent(QShowEvent* event) override;
@@ -74,15 +85,19 @@ class FeedbackWindow : public QWidget {
   private:
     void buildLayout();
     void placeOnScreen();
-    void sendFinished(bool sent, const QString& error);
+    void sendFinished(bool sent, FeedbackFailure failure, const QString& error);
+    void showWaiting(int waiting);
     void showSending(bool sending);
     void showDescriptionNote(bool cut);
 
     QString programFolder_;
     UserDialogs& dialogs_;
+    store::Connection& connection_;
+    FeedbackOutboxSender& outbox_;
     FeedbackReport report_;
     std::optional<int> timeoutSeconds_;
     FeedbackSend* sending_ = nullptr;
+    QVariantList sendingValues_;
     // Counts the reports prepared; a send that ends after a new report was prepared leaves it alone.
     int reportNumber_ = 0;
     int sendingReportNumber_ = 0;
@@ -92,6 +107,8 @@ class FeedbackWindow : public QWidget {
     BoundedTextEdit* descriptionEdit_ = nullptr;
     QLabel* descriptionNote_ = nullptr;
     QLabel* sendingLabel_ = nullptr;
+    QLabel* waitingLabel_ = nullptr;
+    QLabel* thanksLabel_ = nullptr;
     QProgressBar* sendingBar_ = nullptr;
     QPushButton* sendButton_ = nullptr;
     QPushButton* cancelButton_ = nullptr;

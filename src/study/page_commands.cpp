@@ -6,6 +6,7 @@
 #include "common/page_state.h"
 #include "common/user_dialogs.h"
 #include "store/connection.h"
+#include "study/feedback_outbox_sender.h"
 #include "study/feedback_window.h"
 #include "study/page_command.h"
 #include "study/page_markup.h"
@@ -23,7 +24,8 @@ PageCommands::PageCommands(store::Connection& connection, PageView& pageView, Us
       state_(state),
       programFolder_(programFolder),
       host_(host),
-      window_(window) {}
+      window_(window),
+      outbox_(new FeedbackOutboxSender(connection, programFolder, this)) {}
 
 PageCommands::~PageCommands() = default;
 
@@ -61,7 +63,9 @@ void PageCommands::reportQuestion(qint64 questionId) {
     const GroupRow group = readSingleQuestionGroup(connection_, questionId);
 
     if (feedbackWindow_ == nullptr) {
-        feedbackWindow_ = new FeedbackWindow(programFolder_, dialogs_, &window_);
+        feedbackWindow_ = new FeedbackWindow(programFolder_, dialogs_, connection_, *outbox_, &window_);
+        // The server took a report: whatever waited goes now too.
+        connect(feedbackWindow_, &FeedbackWindow::reportSent, outbox_, &FeedbackOutboxSender::sendWaiting);
     }
     feedbackWindow_->prepare();
 

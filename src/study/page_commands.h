@@ -17,6 +17,7 @@ class Connection;
 
 namespace quorvex::study {
 
+class FeedbackOutboxSender;
 class FeedbackWindow;
 class PageView;
 
@@ -45,6 +46,8 @@ class PageCommands : public QObject {
 
     // Created with the first error report.
     FeedbackWindow* feedbackWindow() const { return feedbackWindow_; }
+    // Sends the reports kept for later; a report that goes through starts a round.
+    FeedbackOutboxSender& feedbackOutbox() const { return *outbox_; }
 
   private:
     void reportQuestion(qint64 questionId);
@@ -59,6 +62,7 @@ class PageCommands : public QObject {
     PageHost& host_;
     QWidget& window_;
     FeedbackWindow* feedbackWindow_ = nullptr;
+    FeedbackOutboxSender* outbox_ = nullptr;
 };
 
 }  // namespace quorvex::study

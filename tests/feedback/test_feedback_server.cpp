@@ -13,11 +13,16 @@
 #include "feedback_session.h"
 #include "held_insert_server.h"
 #include "mainwindow/main_window_texts.h"
+#include "store/connection.h"
+#include "study/feedback_outbox.h"
+#include "study/feedback_outbox_sender.h"
 #include "study/feedback_report.h"
 #include "study/feedback_window.h"
 #include "study/page_commands.h"
 
 using quorvex::mainwindow::MainWindow;
+using quorvex::study::FeedbackFailure;
+using quorvex::study::FeedbackOutboxSender;
 using quorvex::study::FeedbackWindow;
 using quorvex::testing::FeedbackSession;
 using quorvex::testing::HeldInsertServer;
@@ -27,7 +32,7 @@ namespace {
 // Trust authentication lets any password in; this one must never reach a message or the log.
 const QString kPassword = QStringLiteral("pw-7731-not-for-logs");
 const QString kSent = QStringLiteral("您的问题已经反馈成功，谢谢您的反馈！");
-const QString kFailed = QStringLiteral("反馈失败！");
+const QString kKeptStart = QStringLiteral("反馈暂时没有发送出去：");
 // How long a test waits for the outcome beyond the window's own time-out.
 constexpr int kSlackMs = 5000;
 const QString kColumns = QStringLiteral(
@@ -140,6 +145,25 @@ class TestFeedbackServer : public QObject {
         }
     }
 
+    FeedbackOutboxSender& outbox() const { return session_->window->pageCommands()->feedbackOutbox(); }
+
+    // The reports waiting in the bank file, as "question id|description".
+    QStringList waitingReports() const {
+        quorvex::store::Connection connection(quorvex::store::connectionStringFor(session_->folder.path()));
+        QStringList reports;
+        for (const auto& report : quorvex::study::readOutbox(connection)) {
+            reports << report.values.at(1).toString() + QLatin1Char('|') + report.values.at(13).toString();
+        }
+        return reports;
+    }
+
+    // One round of the outbox's own sending, to its end.
+    bool sendWaitingNow(int timeoutMs) {
+        QSignalSpy round(&outbox(), &FeedbackOutboxSender::roundFinished);
+        outbox().sendWaiting();
+        return round.count() > 0 || round.wait(timeoutMs);
+    }
+
     static QAbstractButton* sendButton(FeedbackWindow* window) {
         return window->findChild<QAbstractButton*>(QStringLiteral("sendButton"));
     }
@@ -174,10 +198,13 @@ class TestFeedbackServer : public QObject {
         session_.emplace();
         MainWindow& window = session_->show();
         QTRY_VERIFY(window.state().pageReady == 1 && session_->pageShows(123));
+        // The tests start every round of the outbox themselves.
+        outbox().startRetrying(24 * 60 * 60 * 1000);
     }
 
     void init() {
         QVERIFY(QSqlQuery(check()).exec(QStringLiteral("delete from zezaz")));
+        session_->runStatement(QStringLiteral("drop table if exists feedback_outbox"));
         pointAtServer();
         session_->dialogs.clear();
         logLines().clear();
@@ -239,22 +266,41 @@ class TestFeedbackServer : public QObject {
                                                .join(QLatin1Char('|'))});
     }
 
-    // Whatever goes wrong, the user hears "反馈失败！", the window stays with everything entered, nothing
-    // is stored, and "确 定" again sends it once the server is there. The password shows nowhere.
+    // Whatever goes wrong, the user hears why in Chinese and that the report is kept on this machine;
+    // the window closes, nothing reaches the server, the outbox holds the report as entered, the window
+    // says that one waits, and the outbox sends it by itself once the server is there. The password shows
+    // nowhere.
     void failedSend_data() {
         QTest::addColumn<QString>("failure");
-        QTest::newRow("server stopped: closed port") << "closed port";
-        QTest::newRow("server that never answers: time-out") << "silent server";
-        QTest::newRow("table locked: statement time-out") << "locked table";
-        QTest::newRow("refused: no such database, named like the password") << "no database";
-        QTest::newRow("no such driver") << "no driver";
-        QTest::newRow("ODBC driver to a closed port") << "odbc";
+        QTest::addColumn<QStringList>("reasons");  // the one expected, or either where a race decides
+        const QString noConnection = quorvex::study::feedbackFailureText(FeedbackFailure::NoConnection);
+        const QString noAnswer = quorvex::study::feedbackFailureText(FeedbackFailure::NoAnswer);
+        const QString notStored = quorvex::study::feedbackFailureText(FeedbackFailure::NotStored);
+        QTest::newRow("server stopped: closed port") << "closed port" << QStringList{noConnection};
+        // The driver's own connect time-out and the window's are the same: either may end it.
+        QTest::newRow("server that never answers: time-out")
+            << "silent server" << QStringList{noAnswer, noConnection};
+        QTest::newRow("table locked: statement time-out")
+            << "locked table" << QStringList{notStored, noAnswer};
+        QTest::newRow("refused: no such database, named like the password")
+            << "no database" << QStringList{noConnection};
+        QTest::newRow("no such driver")
+            << "no driver" << QStringList{quorvex::study::feedbackFailureText(FeedbackFailure::NoDriver)};
+        QTest::newRow("ODBC driver to a closed port") << "odbc" << QStringList{noConnection};
     }
     void failedSend() {
         QFETCH(QString, failure);
+        QFETCH(QStringList, reasons);
+        QCOMPARE(waitingReports(), QStringList{});
         FeedbackWindow* window = openReport(2, 12345);
         QVERIFY(window != nullptr);
         window->setTimeoutSeconds(2);
+        outbox().setTimeoutSeconds(2);
+        auto* thanks = window->findChild<QLabel*>(QStringLiteral("thanksLabel"));
+        auto* waitingLine = window->findChild<QLabel*>(QStringLiteral("outboxLabel"));
+        QVERIFY(thanks != nullptr && waitingLine != nullptr);
+        QVERIFY(!thanks->isVisible());
+        QVERIFY(!waitingLine->isVisible());
         tick(window, {2, 5});
         const QString description = QStringLiteral("保留的说明 '引号' \"双引号\"");
         window->descriptionEdit()->setPlainText(description);
@@ -281,30 +327,110 @@ class TestFeedbackServer : public QObject {
         session_->dialogs.clear();
 
         clickSend(window);
-        QTRY_COMPARE_WITH_TIMEOUT(session_->dialogs.texts(), QStringList{kFailed}, 2000 + kSlackMs);
+        QTRY_COMPARE_WITH_TIMEOUT(session_->dialogs.texts().size(), 1, 2000 + kSlackMs);
+        const QString told = session_->dialogs.texts().constFirst();
+        QVERIFY2(told.startsWith(kKeptStart), qPrintable(told));
+        QVERIFY2(
+            std::any_of(reasons.cbegin(), reasons.cend(), [&](const QString& r) { return told.contains(r); }),
+            qPrintable(told));
+        QVERIFY(!told.contains(QStringLiteral("成功")));
         if (failure == QLatin1String("locked table")) {
             QSqlDatabase lock = QSqlDatabase::database(QStringLiteral("lock"));
             lock.rollback();
             lock.close();
         }
-        QVERIFY(window->isVisible());
-        for (int box = 1; box <= 10; ++box) {
-            QCOMPARE(window->problemBox(box - 1)->isChecked(), box == 2 || box == 5);
-        }
-        QCOMPARE(window->descriptionEdit()->toPlainText(), description);
+        QVERIFY(thanks->isVisibleTo(window));
+        QVERIFY(!window->isVisible());
         QCOMPARE(storedRows(), QStringList{});
+        QCOMPARE(waitingReports(), QStringList{QStringLiteral("12345|") + description});
         QVERIFY2(!logLines().join(QLatin1Char('\n')).contains(kPassword), qPrintable(logLines().join('\n')));
         for (const auto& entry : session_->dialogs.entries) {
             QVERIFY(!entry.text.contains(kPassword) && !entry.title.contains(kPassword));
         }
+        // The next report opens with the line saying one waits, and without the thanks.
+        window = openReport(2, 123);
+        QVERIFY(window != nullptr);
+        QVERIFY(!thanks->isVisible());
+        QTRY_VERIFY(waitingLine->isVisible());
+        QCOMPARE(waitingLine->text(), quorvex::study::outboxWaitingLine(1));
+        window->close();
 
+        // Once the server is there, the outbox sends it by itself and empties; the line goes.
         pointAtServer();
-        clickSend(window);
-        QTRY_COMPARE_WITH_TIMEOUT(session_->dialogs.texts(), QStringList({kFailed, kSent}), 2000 + kSlackMs);
-        QVERIFY(!window->isVisible());
+        QVERIFY(sendWaitingNow(2000 + kSlackMs));
         QCOMPARE(storedRows(),
                  QStringList{QStringLiteral("职业病|12345|下列属于生物因素的是|0|1|0|0|1|0|0|0|0|0|") +
                              description});
+        QCOMPARE(waitingReports(), QStringList{});
+        QVERIFY(waitingLine->isHidden());
+        QCOMPARE(session_->dialogs.texts().size(), 1);  // the outbox sends without a word
+    }
+
+    // Reports kept while the server is away wait in order; a round against an absent server sends
+    // nothing and keeps them all; a report that goes through by the window takes the waiting ones along.
+    void outboxWaitsAndGoesInOrder() {
+        QCOMPARE(waitingReports(), QStringList{});
+        writeIni(QStringLiteral("QPSQL"), QString::number(closedPort()), server_.database);
+        outbox().setTimeoutSeconds(2);
+        for (const qint64 question : {qint64(123), qint64(7)}) {
+            FeedbackWindow* window = openReport(2, question);
+            QVERIFY(window != nullptr);
+            window->setTimeoutSeconds(2);
+            window->descriptionEdit()->setPlainText(QStringLiteral("报告") + QString::number(question));
+            const int before = session_->dialogs.texts().size();
+            clickSend(window);
+            QTRY_COMPARE_WITH_TIMEOUT(session_->dialogs.texts().size(), before + 1, 2000 + kSlackMs);
+        }
+        QCOMPARE(waitingReports(), (QStringList{QStringLiteral("123|报告123"), QStringLiteral("7|报告7")}));
+
+        QVERIFY(sendWaitingNow(2000 + kSlackMs));
+        QCOMPARE(storedRows(), QStringList{});
+        QCOMPARE(waitingReports(), (QStringList{QStringLiteral("123|报告123"), QStringLiteral("7|报告7")}));
+
+        pointAtServer();
+        FeedbackWindow* window = openReport(2, 12345);
+        QVERIFY(window != nullptr);
+        window->descriptionEdit()->setPlainText(QStringLiteral("新报告"));
+        QSignalSpy round(&outbox(), &FeedbackOutboxSender::roundFinished);
+        clickSend(window);
+        QTRY_VERIFY_WITH_TIMEOUT(session_->dialogs.texts().contains(kSent), 10000 + kSlackMs);
+        QVERIFY(round.count() > 0 || round.wait(10000 + kSlackMs));
+        QCOMPARE(waitingReports(), QStringList{});
+        QStringList descriptions;
+        for (const QString& row : storedRows()) {
+            descriptions << row.section(QLatin1Char('|'), 13);
+        }
+        QCOMPARE(descriptions,
+                 (QStringList{QStringLiteral("新报告"), QStringLiteral("报告123"), QStringLiteral("报告7")}));
+    }
+
+    // When the report can be neither sent nor kept, the user hears both, and the window stays open with
+    // everything entered, so that nothing typed is lost.
+    void reportNeitherSentNorKept() {
+        writeIni(QStringLiteral("QPSQL"), QString::number(closedPort()), server_.database);
+        session_->runStatement(QStringLiteral(
+            "CREATE TABLE IF NOT EXISTS feedback_outbox (id INTEGER PRIMARY KEY, kept_at TEXT NOT NULL, "
+            "report TEXT NOT NULL, attempts INTEGER NOT NULL DEFAULT 0, last_reason TEXT)"));
+        session_->runStatement(
+            QStringLiteral("CREATE TRIGGER outbox_full BEFORE INSERT ON feedback_outbox BEGIN SELECT "
+                           "RAISE(FAIL, 'disk is full'); END"));
+        FeedbackWindow* window = openReport(2, 123);
+        QVERIFY(window != nullptr);
+        window->setTimeoutSeconds(2);
+        window->descriptionEdit()->setPlainText(QStringLiteral("不能丢的说明"));
+        tick(window, {1});
+        session_->dialogs.clear();
+        clickSend(window);
+        QTRY_COMPARE_WITH_TIMEOUT(session_->dialogs.texts().size(), 1, 2000 + kSlackMs);
+        session_->runStatement(QStringLiteral("DROP TRIGGER outbox_full"));
+        QCOMPARE(session_->dialogs.texts().constFirst(),
+                 quorvex::study::feedbackNotKeptMessage(FeedbackFailure::NoConnection));
+        QVERIFY(window->isVisible());
+        QVERIFY(!window->findChild<QLabel*>(QStringLiteral("thanksLabel"))->isVisible());
+        QCOMPARE(window->descriptionEdit()->toPlainText(), QStringLiteral("不能丢的说明"));
+        QVERIFY(window->problemBox(0)->isChecked());
+        QCOMPARE(waitingReports(), QStringList{});
+        window->close();
     }
 
     // A server that takes the connection and then keeps the client waiting: the send runs beside the
@@ -365,14 +491,14 @@ class TestFeedbackServer : public QObject {
             QTRY_COMPARE_WITH_TIMEOUT(held->heldCount(), 1, kTimeoutSeconds * 1000);
         }
 
-        QTRY_COMPARE_WITH_TIMEOUT(session_->dialogs.texts(), QStringList{kFailed},
-                                  kTimeoutSeconds * 1000 + kSlackMs);
+        QTRY_COMPARE_WITH_TIMEOUT(session_->dialogs.texts().size(), 1, kTimeoutSeconds * 1000 + kSlackMs);
+        QVERIFY2(session_->dialogs.texts().constFirst().startsWith(kKeptStart),
+                 qPrintable(session_->dialogs.texts().constFirst()));
         QVERIFY(!window->isSending());
         QVERIFY(sendButton(window)->isEnabled());
         QVERIFY(!sendingLabel->isVisible());
-        QVERIFY(window->isVisible());
-        QCOMPARE(window->descriptionEdit()->toPlainText(), description + QStringLiteral("abc"));
-        QVERIFY(window->problemBox(3)->isChecked());
+        // Kept as the window held it when the send gave up, with what was typed meanwhile.
+        QCOMPARE(waitingReports(), QStringList{QStringLiteral("123|") + description + QStringLiteral("abc")});
         if (server == QLatin1String("locked table")) {
             QSqlDatabase lock = QSqlDatabase::database(QStringLiteral("lock"));
             lock.rollback();
@@ -383,9 +509,9 @@ class TestFeedbackServer : public QObject {
         QCOMPARE(storedRows(), QStringList{});
 
         pointAtServer();
-        clickSend(window);
-        QTRY_COMPARE_WITH_TIMEOUT(session_->dialogs.texts(), QStringList({kFailed, kSent}),
-                                  kTimeoutSeconds * 1000 + kSlackMs);
+        outbox().setTimeoutSeconds(kTimeoutSeconds);
+        QVERIFY(sendWaitingNow(kTimeoutSeconds * 1000 + kSlackMs));
+        QCOMPARE(waitingReports(), QStringList{});
         QCOMPARE(storedRows(),
                  QStringList{QStringLiteral("职业病|123|下列属于物理因素的是|0|0|0|1|0|0|0|0|0|0|") +
                              description + QStringLiteral("abc")});

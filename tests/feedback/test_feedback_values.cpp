@@ -2,6 +2,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "store/connection.h"
+#include "store/query.h"
+#include "study/feedback_outbox.h"
 #include "study/feedback_report.h"
 #include "study/feedback_settings.h"
 #include "study/page_command.h"
@@ -209,6 +212,83 @@ class TestFeedbackValues : public QObject {
                  QStringLiteral("login ****** failed (******)"));
         settings.password.clear();
         QCOMPARE(redactPassword(QStringLiteral("no password"), settings), QStringLiteral("no password"));
+    }
+    // Reports kept for later come back as they were kept, oldest first; sent ones leave, failed tries
+    // are counted with their reason; a row that is not a report is passed over, never sent damaged.
+    void outboxKeepsReportsWhole() {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath(QStringLiteral("med.mdb"));
+        quorvex::store::Connection::createDatabase(path);
+        quorvex::store::Connection connection(quorvex::store::connectionStringForFile(path));
+
+        // Reading an outbox that was never used writes nothing.
+        QCOMPARE(outboxSize(connection), 0);
+        quorvex::store::Query tables(connection);
+        tables.setSql(QStringLiteral("select name from sqlite_master where name='feedback_outbox'"));
+        tables.open();
+        QCOMPARE(tables.recordCount(), 0);
+
+        FeedbackReport first;
+        first.questionId = QStringLiteral("12345");
+        first.questionText = QStringLiteral("题干 'quote' \"double\" <b>x</b> 😀");
+        first.ticked[2] = true;
+        first.description = QStringLiteral("第一行\n第二行\t; drop table zezaz; --");
+        FeedbackReport second;
+        second.questionId = QStringLiteral("7");
+        second.description = QString(QChar(0xD800)) + QStringLiteral("孤立代理项");
+        const QDateTime when(QDate(2026, 12, 13), QTime(9, 30, 5));
+        const qint64 firstId =
+            keepInOutbox(connection, feedbackValues(first), FeedbackFailure::NoConnection, when);
+        const qint64 secondId =
+            keepInOutbox(connection, feedbackValues(second), FeedbackFailure::NoAnswer, when.addSecs(60));
+        connection.execute(
+            QStringLiteral("insert into feedback_outbox (kept_at, report, attempts) values ('2026-12-13 "
+                           "10:00:00', '[\"short\"]', 1)"));
+        connection.execute(
+            QStringLiteral("insert into feedback_outbox (kept_at, report, attempts) values ('2026-12-13 "
+                           "10:00:00', 'not json', 1)"));
+        QVERIFY(firstId != secondId);
+
+        QVector<OutboxReport> waiting = readOutbox(connection);
+        QCOMPARE(waiting.size(), 2);
+        QCOMPARE(waiting.at(0).id, firstId);
+        QCOMPARE(waiting.at(0).values, feedbackValues(first));
+        QCOMPARE(waiting.at(0).keptAt, when);
+        QCOMPARE(waiting.at(0).attempts, 1);
+        QCOMPARE(waiting.at(0).lastReason, feedbackFailureText(FeedbackFailure::NoConnection));
+        QCOMPARE(waiting.at(1).values.at(0).toString(), QStringLiteral("职业病"));
+        // A lone surrogate cannot be written as UTF-8: it comes back as the replacement character, and
+        // the rest of the text is whole.
+        QVERIFY(waiting.at(1).values.at(13).toString().endsWith(QStringLiteral("孤立代理项")));
+
+        noteOutboxAttempt(connection, secondId, FeedbackFailure::NotStored);
+        removeFromOutbox(connection, firstId);
+        waiting = readOutbox(connection);
+        QCOMPARE(waiting.size(), 1);
+        QCOMPARE(waiting.at(0).id, secondId);
+        QCOMPARE(waiting.at(0).attempts, 2);
+        QCOMPARE(waiting.at(0).lastReason, feedbackFailureText(FeedbackFailure::NotStored));
+        QCOMPARE(outboxSize(connection), 1);
+        connection.close();
+        quorvex::store::Connection::releaseFile(path);
+    }
+
+    // What the user reads: a reason for every kind of failure, and a line only while reports wait.
+    void outboxTexts() {
+        for (const FeedbackFailure failure : {FeedbackFailure::NoDriver, FeedbackFailure::NoConnection,
+                                              FeedbackFailure::NoAnswer, FeedbackFailure::NotStored}) {
+            const QString reason = feedbackFailureText(failure);
+            QVERIFY(!reason.isEmpty());
+            QVERIFY(feedbackKeptMessage(failure).contains(reason));
+            QVERIFY(feedbackKeptMessage(failure).contains(QStringLiteral("已保存在本机")));
+            QVERIFY(!feedbackKeptMessage(failure).contains(QStringLiteral("成功")));
+            QVERIFY(feedbackNotKeptMessage(failure).startsWith(QStringLiteral("反馈失败！") + reason));
+        }
+        QCOMPARE(feedbackFailureText(FeedbackFailure::NoConnection).left(9),
+                 QStringLiteral("无法连接反馈服务器"));
+        QCOMPARE(outboxWaitingLine(0), QString());
+        QVERIFY(outboxWaitingLine(3).startsWith(QStringLiteral("有 3 条反馈")));
     }
 };
 

@@ -9,8 +9,11 @@
 #include <QtTest>
 
 #include "scripted_dialogs.h"
+#include "store/connection.h"
+#include "study/feedback_outbox_sender.h"
 #include "study/feedback_window.h"
 
+using quorvex::study::FeedbackOutboxSender;
 using quorvex::study::FeedbackWindow;
 using quorvex::testing::ScriptedDialogs;
 
@@ -57,7 +60,11 @@ class TestFeedbackWindow : public QObject {
         QFETCH(bool, cut);
         QTemporaryDir folder;
         ScriptedDialogs dialogs;
-        FeedbackWindow window(folder.path() + QLatin1Char('/'), dialogs);
+        const QString bank = folder.filePath(QStringLiteral("med.mdb"));
+        quorvex::store::Connection::createDatabase(bank);
+        quorvex::store::Connection connection(quorvex::store::connectionStringForFile(bank));
+        FeedbackOutboxSender outbox(connection, folder.path() + QLatin1Char('/'));
+        FeedbackWindow window(folder.path() + QLatin1Char('/'), dialogs, connection, outbox);
         window.prepare();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QPlainTextEdit* edit = window.descriptionEdit();

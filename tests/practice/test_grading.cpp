@@ -29,11 +29,12 @@ const QString kA3 =
 const QString kShared9 = QStringLiteral("五个公用备选多个题每题一个选项9");
 const QString kCase8 = QStringLiteral("阅读案例多个问题8");
 
-// Rows as "title|questions|correct".
+// Rows as "title|questions|correct", with "|blank" when any question was left blank.
 QStringList rowTexts(const QVector<ScoreRow>& rows) {
     QStringList out;
     for (const ScoreRow& row : rows) {
-        out << QStringLiteral("%1|%2|%3").arg(row.title).arg(row.questions).arg(row.correct);
+        out << QStringLiteral("%1|%2|%3").arg(row.title).arg(row.questions).arg(row.correct) +
+                   (row.unanswered > 0 ? QStringLiteral("|%1").arg(row.unanswered) : QString());
     }
     return out;
 }
@@ -42,7 +43,7 @@ QVector<ScoreRow> rowsFromTexts(const QStringList& texts) {
     QVector<ScoreRow> rows;
     for (const QString& text : texts) {
         const QStringList parts = text.split(u'|');
-        rows.append({parts.at(0), parts.at(1).toInt(), parts.at(2).toInt()});
+        rows.append({parts.at(0), parts.at(1).toInt(), parts.at(2).toInt(), parts.value(3).toInt()});
     }
     return rows;
 }
@@ -114,11 +115,12 @@ QStringList replaced(QStringList answers, const QString& entry, const QString& b
     return answers;
 }
 
-// The answers an outcome logs as "id+" (right) and "id-" (wrong), in walk order.
+// The answers an outcome logs as "id+" (right), "id-" (wrong) and "id?" (left blank, so wrong), in walk
+// order.
 QString logText(const QVector<quorvex::stats::AnsweredQuestion>& answers) {
     QStringList out;
     for (const quorvex::stats::AnsweredQuestion& answer : answers) {
-        out << QString::number(answer.questionId) + (answer.correct ? u'+' : u'-');
+        out << QString::number(answer.questionId) + (answer.correct ? u'+' : answer.blank ? u'?' : u'-');
     }
     return out.join(u' ');
 }
@@ -225,12 +227,18 @@ class TestGrading : public QObject {
         QTest::newRow("nothing answered")
             << QStringList{} << QString() << QVector<qint64>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}
             << stems({1, 2, 3, 4, 5, 6, 7, 8, 9, 10})
-            << QStringList{kA1 + "|3|0", kX + "|1|0", kX + "|1|0", kB + "|3|0", kA3 + "|2|0"} << true
-            << QStringLiteral("1- 2- 3- 4- 5- 6- 7- 8- 9- 10-");
+            << QStringList{kA1 + "|3|0|3", kX + "|1|0|1", kX + "|1|0|1", kB + "|3|0|3", kA3 + "|2|0|2"}
+            << true << QStringLiteral("1? 2? 3? 4? 5? 6? 7? 8? 9? 10?");
         QTest::newRow("list left at its preset entry")
             << without(kAllRight, "9=D") << QString() << QVector<qint64>{9} << stems({9})
-            << QStringList{kA1 + "|3|3", kX + "|1|1", kX + "|1|1", kB + "|3|2", kA3 + "|2|2"} << true
-            << QStringLiteral("1+ 2+ 3+ 4+ 5+ 6+ 7+ 8+ 9- 10+");
+            << QStringList{kA1 + "|3|3", kX + "|1|1", kX + "|1|1", kB + "|3|2|1", kA3 + "|2|2"} << true
+            << QStringLiteral("1+ 2+ 3+ 4+ 5+ 6+ 7+ 8+ 9? 10+");
+        // A blank answer is wrong and counted apart; a wrong tick is not blank.
+        QTest::newRow("one left blank, one answered wrong")
+            << replaced(without(kAllRight, "2:C"), "3:D", "3:A") << QString() << QVector<qint64>{2, 3}
+            << stems({2, 3})
+            << QStringList{kA1 + "|3|1|1", kX + "|1|1", kX + "|1|1", kB + "|3|3", kA3 + "|2|2"} << true
+            << QStringLiteral("1+ 2? 3- 4+ 5+ 6+ 7+ 8+ 9+ 10+");
         QTest::newRow("one extra and one missing tick")
             << replaced(replaced(kAllRight, "4:ACE", "4:ACDE"), "7:ABD", "7:AB") << QString()
             << QVector<qint64>{4, 7} << stems({4, 7})
@@ -306,6 +314,9 @@ class TestGrading : public QObject {
             << QStringList{kCase8 + "|0|0", kA3 + "|0|0", kA3 + "|2|1"}
             << QStringList{kCase8 + "|0|0", kB + "|0|0", kA3 + "|2|1"};
         QTest::newRow("nothing graded") << QStringList{} << QStringList{kB + "|0|0", kA3 + "|0|0"};
+        QTest::newRow("blank counts are summed with their rows")
+            << QStringList{kB + "|2|1|1", kA1 + "|2|1|1", kB + "|1|0|1"}
+            << QStringList{kA1 + "|2|1|1", kB + "|3|1|2", kA3 + "|0|0"};
     }
     void merges() {
         QFETCH(QStringList, rows);
@@ -360,6 +371,24 @@ class TestGrading : public QObject {
                      "<tr align=\"center\"><td>合  计</td> <td>0</td> <td>0</td><td>0</td><td>0</td><td>0%</td> </tr> "
                      "</table>");
         QVERIFY_THROWS_EXCEPTION(ScoreSheetError, scoreSheetTable({{kA1, "3", "二"}}));
+
+        // With the blank counts of a grading just done: a column of them after 答对, and their total.
+        const QString blankHeader = QString(header).replace(
+            QStringLiteral("<th class=\"table3\"   > 答  对 </th>  "),
+            QStringLiteral("<th class=\"table3\"   > 答  对 </th>  <th class=\"table3\" "
+                           "title=\"提交时留空的题，计为答错\"> 未  答 </th>  "));
+        QVERIFY(blankHeader != header);
+        QCOMPARE(scoreSheetTable(rows, {1, 2}),
+                 blankHeader +
+                     "<tr align=\"center\"><td>" + kA1 +
+                     "</td> <td>3</td> <td>2</td><td class=\"qvUnanswered\">1</td><td>3</td><td>2</td><td>67%</td> </tr> "
+                     "<tr align=\"center\"><td>" + kB +
+                     "</td> <td>02</td> <td>0</td><td class=\"qvUnanswered\">2</td><td>02</td><td>0</td><td>0%</td> </tr> "
+                     "<tr align=\"center\"><td>合  计</td> <td>5</td> <td>2</td><td class=\"qvUnanswered\">3</td><td>5</td><td>2</td><td>40%</td> </tr> "
+                     "</table>");
+        // Counts that do not match the rows are not shown against the wrong rows.
+        QCOMPARE(scoreSheetTable(rows, {1}), scoreSheetTable(rows));
+        QCOMPARE(unansweredPerSheetRow({{kA1, 3, 1, 1}, {kX, 0, 0, 0}, {kB, 2, 0, 2}}), (QVector<int>{1, 2}));
     }
 
     // The statements on a real bank: the chapter read as the page shows it in each view, the flags, the

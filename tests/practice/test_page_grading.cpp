@@ -29,6 +29,11 @@ using quorvex::testing::TestProgramFolder;
 
 namespace {
 
+// The score sheet's header row, and the one of a grading with its blank counts.
+const QString kHeader = QStringLiteral("题  型|试 题 数| 答  对 | 总  分 | 得  分 |正 确 率");
+const QString kHeaderWithBlanks =
+    QStringLiteral("题  型|试 题 数| 答  对 | 未  答 | 总  分 | 得  分 |正 确 率");
+
 const QString kA1 = QStringLiteral("A1型题：单句型最佳选择题");
 const QString kX = QStringLiteral("X型题：多项选择题");
 const QString kB = QStringLiteral("B型题配伍选择题");
@@ -547,10 +552,15 @@ class TestPageGrading : public QObject {
         QTest::addColumn<QString>("treeId");
         QTest::addColumn<QStringList>("answers");
         QTest::addColumn<QStringList>("cells");
-        QTest::newRow("3 questions, 2 right") << 3 << "4" << QStringList{"201:A", "202:B", "203:A"}
-                                              << QStringList{kA1 + "|3|2|3|2|67%", "合  计|3|2|3|2|67%"};
+        // After 答对, the column 未答: how many were left blank (and so counted wrong).
+        QTest::newRow("3 questions, 2 right")
+            << 3 << "4" << QStringList{"201:A", "202:B", "203:A"}
+            << QStringList{kHeaderWithBlanks, kA1 + "|3|2|0|3|2|67%", "合  计|3|2|0|3|2|67%"};
+        QTest::newRow("one right, one wrong, one left blank")
+            << 3 << "4" << QStringList{"201:A", "202:C"}
+            << QStringList{kHeaderWithBlanks, kA1 + "|3|1|1|3|1|33%", "合  计|3|1|1|3|1|33%"};
         QTest::newRow("nothing graded: only the total")
-            << 4 << "5" << QStringList{} << QStringList{"合  计|0|0|0|0|0%"};
+            << 4 << "5" << QStringList{} << QStringList{kHeader, "合  计|0|0|0|0|0%"};
     }
     void scoreSheet() {
         QFETCH(int, node);
@@ -571,15 +581,14 @@ class TestPageGrading : public QObject {
         QCOMPARE(resultWindow->closeButton()->geometry(), QRect(696, 413, 105, 33));
         QCOMPARE(resultWindow->pageView()->geometry(), QRect(0, 0, 915, 409));
 
-        QCOMPARE(resultCells(resultWindow),
-                 QStringList{"题  型|试 题 数| 答  对 | 总  分 | 得  分 |正 确 率"} + cells);
+        QCOMPARE(resultCells(resultWindow), cells);
         QCOMPARE(resultWindow->pageView()
                      ->runScript(QStringLiteral("Array.from(document.querySelectorAll('.TestResultTitle'))"
                                                 ".map(function(p){return p.textContent;})"))
                      .toStringList(),
                  QStringList{"本 次 测 试 结 果"});
         // The rows of groups without questions are gone.
-        QCOMPARE(session.scoreRows().size(), cells.size() - 1);
+        QCOMPARE(session.scoreRows().size(), cells.size() - 2);  // less the header and the total
 
         // Every answer of the main page is open, the hide-all button shown.
         QCOMPARE(
@@ -734,7 +743,7 @@ class TestPageGrading : public QObject {
         QVERIFY(resultWindow != nullptr);
         const QStringList cells = resultCells(resultWindow);
         QCOMPARE(cells.size(), types + 2);
-        QCOMPARE(cells.last(), QStringLiteral("合  计|%1|0|%1|0|0%").arg(types));
+        QCOMPARE(cells.last(), QStringLiteral("合  计|%1|0|%1|%1|0|0%").arg(types));
 
         const QRect screen = resultWindow->screen()->availableGeometry();
         // Top to bottom on the screen (the test screen is narrower than the window).

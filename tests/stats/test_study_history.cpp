@@ -103,6 +103,7 @@ class TestStudyHistory : public QObject {
     void leftPapersStayApartFromHandedIn();
     void olderFileWithoutTheLeftTableReadsNone();
     void overviewOfAKnownHistory();
+    void blankQuestionsAreCountedApart();
     void chaptersWeakestFirst_data();
     void chaptersWeakestFirst();
     void chapterNamesFromTheBankOrAsRecorded();
@@ -488,6 +489,50 @@ void TestStudyHistory::overviewOfAKnownHistory() {
     QCOMPARE(snapshot.answeredPerDay.constLast().day, QDate(2026, 3, 8));
     QCOMPARE(snapshot.answeredPerDay.at(89 - 7).questions, 8);  // 1 March
     QCOMPARE(snapshot.answeredPerDay.at(89 - 4).questions, 2);  // 4 March
+}
+
+// A question left blank was graded wrong, but the candidate did not answer it: 累计答题 and the rates count
+// what was answered, 未答 counts the blanks, of pages and papers alike; the answer log still has them all.
+void TestStudyHistory::blankQuestionsAreCountedApart() {
+    TestProgramFolder folder(quorvex::testing::smallBankJson());
+    Connection connection(quorvex::store::connectionStringFor(folder.path()));
+    const qint64 first = chapterId(connection, kChapter1);
+    const qint64 second = chapterId(connection, kChapter2);
+    const QVector<AnsweredQuestion> pageAnswers = {
+        {1, true, false}, {2, false, true}, {3, false, true}, {4, false, false}};
+    recordStudyPage(connection,
+                    {at("2026-03-01 09:00"), first, kExerciseView, tallies({kA1 + ":4/1"}), pageAnswers});
+    recordStudyPage(connection, {at("2026-03-01 10:00"),
+                                 second,
+                                 kExerciseView,
+                                 tallies({kA1 + ":2/1"}),
+                                 {{5, true, false}, {6, false, false}}});
+    ExamPaperRecord exam = paper("2026-03-04 18:00", 90, {4, 2, 0, 2}, {3, 1, 0, 2});  // 6 of 8
+    exam.answers = {{7, false, true}, {8, true, false}};
+    recordExamPaper(connection, exam);
+
+    const Overview overview = readOverview(connection);
+    QCOMPARE(overview.unanswered, 3);
+    QCOMPARE(overview.practiceQuestions, 6 - 2);
+    QCOMPARE(overview.examQuestions, 8 - 1);
+    QCOMPARE(overview.questionsAnswered, 11);
+    QCOMPARE(overview.questionsRight, 2 + 6);
+    QCOMPARE(overview.accuracy, 8.0 / 11.0);
+
+    // Chapter 1: one right of the two answered (two left blank), as weak as chapter 2's one of two.
+    QHash<qint64, ChapterAccuracy> chapters;
+    for (const ChapterAccuracy& chapter : readChapterAccuracy(connection)) {
+        chapters.insert(chapter.chapterId, chapter);
+    }
+    QCOMPARE(chapters.value(first).questions, 2);
+    QCOMPARE(chapters.value(first).correct, 1);
+    QCOMPARE(chapters.value(first).accuracy, 0.5);
+    QCOMPARE(chapters.value(second).questions, 2);
+    // Every graded answer is still in the log, blanks as wrong.
+    QCOMPARE(answerLog(connection).size(), 8);
+    QCOMPARE(column(connection, QStringLiteral("select kind, record_id, unanswered from history_unanswered "
+                                               "order by kind, record_id")),
+             (QStringList{QStringLiteral("exam|1|1"), QStringLiteral("page|1|2")}));
 }
 
 void TestStudyHistory::chaptersWeakestFirst_data() {
