@@ -1,7 +1,9 @@
 #include "paper_drawer.h"
 
 #include <QStringList>
+#include <algorithm>
 
+#include "examroom/aim_sources.h"
 #include "examroom/paper_marks.h"
 #include "examroom/paper_walk.h"
 #include "store/connection.h"
@@ -48,12 +50,35 @@ PaperCounts PaperDrawer::readCounts() {
     return counts;
 }
 
+QString randomInsteadNotice(PaperAim aim) {
+    switch (aim) {
+        case PaperAim::WrongBank:
+            return QStringLiteral("错题库中没有可以组卷的试题，本次按随机组卷出题。");
+        case PaperAim::DueReview:
+            return QStringLiteral("今天没有到期需要复习的试题，本次按随机组卷出题。");
+        case PaperAim::Random:
+        case PaperAim::WeakChapters:
+            break;
+    }
+    return QString();
+}
+
 QVector<PaperRow> PaperDrawer::draw(const PaperCounts& counts) {
-    QVector<PaperRow> paper;
+    return draw(counts, PaperAim::Random, QDate()).rows;
+}
+
+DrawnPaper PaperDrawer::draw(const PaperCounts& counts, PaperAim aim, const QDate& today) {
+    DrawnPaper drawn;
+    QVector<PaperRow>& paper = drawn.rows;
     nextNumber_ = 1;
+    aim_ = aim;
+    anyPreferred_ = false;
+    rates_.clear();
+    dueDays_.clear();
     connection_.beginTransaction();
     try {
         relabelBank();
+        readAimSources(today);
         connection_.execute(QStringLiteral("delete from sj"));
         clearPaperMarks(connection_);
         for (PaperType type : kPaperTypes) {
@@ -72,7 +97,34 @@ QVector<PaperRow> PaperDrawer::draw(const PaperCounts& counts) {
         connection_.rollback();
         throw;
     }
-    return paper;
+    drawn.drawnBy = aim;
+    // Nothing preferred means every type took its walk over all of its candidates: a random paper.
+    if ((aim == PaperAim::WrongBank || aim == PaperAim::DueReview) && !anyPreferred_) {
+        drawn.drawnBy = PaperAim::Random;
+        drawn.notice = randomInsteadNotice(aim);
+    }
+    return drawn;
+}
+
+void PaperDrawer::readAimSources(const QDate& today) {
+    if (aim_ == PaperAim::WeakChapters) {
+        rates_ = readChapterRates(connection_);
+    } else if (aim_ == PaperAim::DueReview) {
+        dueDays_ = readDueDays(connection_, today);
+    }
+}
+
+QVector<int> PaperDrawer::picksOf(int candidates, const QVector<AimCandidate>& known, int count) {
+    if (aim_ == PaperAim::Random) {
+        return walkPicks(candidates, count, random_);
+    }
+    for (const AimCandidate& candidate : known) {
+        if (aimPrefers(aim_, candidate)) {
+            anyPreferred_ = true;
+            break;
+        }
+    }
+    return aimedPicks(aim_, known, rates_, count, random_);
 }
 
 void PaperDrawer::relabelBank() {
@@ -91,14 +143,34 @@ void PaperDrawer::relabelBank() {
 void PaperDrawer::drawQuestions(PaperType type, int count, QVector<PaperRow>& paper) {
     // A question without options cannot be answered on the paper (and would hold up the type rule for
     // good), so only questions with options are candidates.
-    const QVector<qint64> candidates =
-        selectIds(connection_,
-                  QStringLiteral("select id from question where lx=? and exists (select 1 from opinion where "
-                                 "opinion.questionid=question.id)"),
-                  {paperTypeCode(type)});
+    const QString answerable = QStringLiteral(
+        " from question where lx=? and exists (select 1 from opinion where "
+        "opinion.questionid=question.id)");
+    QVector<qint64> candidates;
+    QVector<AimCandidate> known;
+    if (aim_ == PaperAim::Random) {
+        candidates = selectIds(connection_, QStringLiteral("select id") + answerable, {paperTypeCode(type)});
+    } else {
+        store::Query query(connection_);
+        query.setSql(QStringLiteral("select id, ct, (select treeid from readtext where "
+                                    "readtext.id=question.readtextid) as chapter") +
+                     answerable);
+        query.setParams({paperTypeCode(type)});
+        query.open();
+        candidates.reserve(query.recordCount());
+        known.reserve(query.recordCount());
+        for (; !query.eof(); query.next()) {
+            const qint64 id = query.integer(QStringLiteral("id"));
+            candidates.append(id);
+            known.append({query.fieldByName(QStringLiteral("chapter")).isNull()
+                              ? 0
+                              : query.integer(QStringLiteral("chapter")),
+                          query.text(QStringLiteral("ct")) == QLatin1String("1"), dueDays_.value(id, 0)});
+        }
+    }
     store::Query question(connection_);
     question.setSql(QStringLiteral("select * from question where id=?"));
-    for (int pick : walkPicks(candidates.size(), count, random_)) {
+    for (int pick : picksOf(static_cast<int>(candidates.size()), known, count)) {
         question.setParams({candidates[pick]});
         question.open();
         PaperRow row;
@@ -124,18 +196,56 @@ void PaperDrawer::drawGroups(PaperType type, int count, QVector<PaperRow>& paper
             : QStringLiteral(
                   "exists (select 1 from question join opinion on opinion.questionid=question.id "
                   "where question.readtextid=readtext.id)");
-    const QVector<qint64> candidates =
-        selectIds(connection_,
-                  QStringLiteral("select id from readtext where qtypeid=? and ") + answerable +
-                      QStringLiteral(" order by qtypeid"),
-                  {groupTypesOf(type).constFirst()});
+    const QString candidateRows = QStringLiteral(" from readtext where qtypeid=? and ") + answerable +
+                                  QStringLiteral(" order by qtypeid");
+    const int groupType = groupTypesOf(type).constFirst();
+    QVector<qint64> candidates;
+    QVector<AimCandidate> known;
+    if (aim_ == PaperAim::Random) {
+        candidates = selectIds(connection_, QStringLiteral("select id") + candidateRows, {groupType});
+    } else {
+        // A group is in the wrong bank when one of its questions is, and due by its most overdue question.
+        QHash<qint64, qint64> groupDue;
+        if (!dueDays_.isEmpty()) {
+            store::Query questions(connection_);
+            questions.setSql(
+                QStringLiteral("select id, readtextid from question where readtextid in (select id from "
+                               "readtext where qtypeid=?)"));
+            questions.setParams({groupType});
+            questions.open();
+            for (; !questions.eof(); questions.next()) {
+                const qint64 due = dueDays_.value(questions.integer(QStringLiteral("id")), 0);
+                if (due == 0) {
+                    continue;
+                }
+                qint64& at = groupDue[questions.integer(QStringLiteral("readtextid"))];
+                at = at == 0 ? due : std::min(at, due);
+            }
+        }
+        store::Query query(connection_);
+        query.setSql(QStringLiteral("select id, treeid, exists (select 1 from question where "
+                                    "question.readtextid=readtext.id and question.ct='1') as wrong") +
+                     candidateRows);
+        query.setParams({groupType});
+        query.open();
+        candidates.reserve(query.recordCount());
+        known.reserve(query.recordCount());
+        for (; !query.eof(); query.next()) {
+            const qint64 id = query.integer(QStringLiteral("id"));
+            candidates.append(id);
+            known.append({query.fieldByName(QStringLiteral("treeid")).isNull()
+                              ? 0
+                              : query.integer(QStringLiteral("treeid")),
+                          query.integer(QStringLiteral("wrong")) != 0, groupDue.value(id, 0)});
+        }
+    }
     store::Query group(connection_);
     group.setSql(QStringLiteral("select * from readtext where id=?"));
     store::Query questions(connection_);
     questions.setSql(
         QStringLiteral("select * from question where readtextid=? and exists (select 1 from "
                        "opinion where opinion.questionid=question.id)"));
-    for (int pick : walkPicks(candidates.size(), count, random_)) {
+    for (int pick : picksOf(static_cast<int>(candidates.size()), known, count)) {
         group.setParams({candidates[pick]});
         group.open();
         const QString number = QString::number(nextNumber_++);
