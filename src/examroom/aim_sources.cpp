@@ -1,30 +1,40 @@
 #include "examroom/aim_sources.h"
 
+#include <sqlcipher/sqlite3.h>
+
+#include <utility>
+
 #include "review/answer_history.h"
 #include "review/review_options.h"
 #include "review/review_scheduler.h"
 #include "stats/history_schema.h"
 #include "store/connection.h"
-#include "store/query.h"
+#include "store/shared_handle.h"
 
 namespace quorvex::examroom {
 
 ChapterRates readChapterRates(store::Connection& connection) {
     stats::ensureHistoryTables(connection);
-    store::Query query(connection);
-    query.setSql(
-        QStringLiteral("select chapter_id, sum(questions) as questions, sum(correct) as correct from "
-                       "history_page where chapter_id is not null group by chapter_id"));
-    query.open();
+    // Summed here in one pass over the pages in storage order: cheaper than the engine's grouping, which
+    // walks the chapter index and looks up every page's row.
+    const QString context = QStringLiteral("Reading the chapters' rates");
+    store::Statement pages = connection.sharedHandle().prepare(
+        QStringLiteral(
+            "select chapter_id, questions, correct from history_page where chapter_id is not null"),
+        context);
+    sqlite3_stmt* row = pages.get();
+    QHash<qint64, std::pair<qint64, qint64>> sums;
+    while (pages.step(context)) {
+        auto& sum = sums[sqlite3_column_int64(row, 0)];
+        sum.first += sqlite3_column_int64(row, 1);
+        sum.second += sqlite3_column_int64(row, 2);
+    }
     ChapterRates rates;
-    rates.reserve(query.recordCount());
-    for (; !query.eof(); query.next()) {
-        const qint64 questions = query.integer(QStringLiteral("questions"));
-        if (questions <= 0) {
-            continue;
+    rates.reserve(sums.size());
+    for (auto it = sums.cbegin(); it != sums.cend(); ++it) {
+        if (it->first > 0) {
+            rates.insert(it.key(), static_cast<double>(it->second) / it->first);
         }
-        rates.insert(query.integer(QStringLiteral("chapter_id")),
-                     static_cast<double>(query.integer(QStringLiteral("correct"))) / questions);
     }
     return rates;
 }

@@ -1,5 +1,7 @@
 #include "paper_drawer.h"
 
+#include <sqlcipher/sqlite3.h>
+
 #include <QStringList>
 #include <algorithm>
 
@@ -8,6 +10,7 @@
 #include "examroom/paper_walk.h"
 #include "store/connection.h"
 #include "store/query.h"
+#include "store/shared_handle.h"
 
 namespace quorvex::examroom {
 
@@ -21,17 +24,28 @@ QString groupTypeList(PaperType type) {
     return ids.join(QLatin1Char(','));
 }
 
-QVector<qint64> selectIds(store::Connection& connection, const QString& sql, const QVariantList& params) {
-    store::Query query(connection);
-    query.setSql(sql);
-    query.setParams(params);
-    query.open();
+// The candidates of one type in the order the statement gives them: its first column the id, and for an
+// aimed drawing its second the chapter and its third whether it is in the wrong-question bank. Read
+// straight from the engine: a type of 8,000 candidates is read in a few milliseconds.
+struct Candidates {
     QVector<qint64> ids;
-    ids.reserve(query.recordCount());
-    for (; !query.eof(); query.next()) {
-        ids.append(query.integer(QStringLiteral("id")));
+    QVector<AimCandidate> known;  // empty when drawing at random
+};
+
+Candidates readCandidates(store::Connection& connection, const QString& sql, const QVariantList& params,
+                          bool aimed) {
+    const QString context = QStringLiteral("Reading the paper's candidates");
+    store::Statement statement = connection.sharedHandle().prepare(sql, context);
+    statement.bind(params, context);
+    sqlite3_stmt* row = statement.get();
+    Candidates candidates;
+    while (statement.step(context)) {
+        candidates.ids.append(sqlite3_column_int64(row, 0));
+        if (aimed) {
+            candidates.known.append({sqlite3_column_int64(row, 1), sqlite3_column_int64(row, 2) != 0, 0});
+        }
     }
-    return ids;
+    return candidates;
 }
 
 }  // namespace
@@ -143,35 +157,23 @@ void PaperDrawer::relabelBank() {
 void PaperDrawer::drawQuestions(PaperType type, int count, QVector<PaperRow>& paper) {
     // A question without options cannot be answered on the paper (and would hold up the type rule for
     // good), so only questions with options are candidates.
-    const QString answerable = QStringLiteral(
-        " from question where lx=? and exists (select 1 from opinion where "
-        "opinion.questionid=question.id)");
-    QVector<qint64> candidates;
-    QVector<AimCandidate> known;
-    if (aim_ == PaperAim::Random) {
-        candidates = selectIds(connection_, QStringLiteral("select id") + answerable, {paperTypeCode(type)});
-    } else {
-        store::Query query(connection_);
-        query.setSql(QStringLiteral("select id, ct, (select treeid from readtext where "
-                                    "readtext.id=question.readtextid) as chapter") +
-                     answerable);
-        query.setParams({paperTypeCode(type)});
-        query.open();
-        candidates.reserve(query.recordCount());
-        known.reserve(query.recordCount());
-        for (; !query.eof(); query.next()) {
-            const qint64 id = query.integer(QStringLiteral("id"));
-            candidates.append(id);
-            known.append({query.fieldByName(QStringLiteral("chapter")).isNull()
-                              ? 0
-                              : query.integer(QStringLiteral("chapter")),
-                          query.text(QStringLiteral("ct")) == QLatin1String("1"), dueDays_.value(id, 0)});
-        }
+    const bool aimed = aim_ != PaperAim::Random;
+    Candidates candidates = readCandidates(
+        connection_,
+        QStringLiteral("select id") +
+            (aimed ? QStringLiteral(", (select treeid from readtext where readtext.id=question.readtextid), "
+                                    "ifnull(ct,'')='1'")
+                   : QString()) +
+            QStringLiteral(" from question where lx=? and exists (select 1 from opinion where "
+                           "opinion.questionid=question.id)"),
+        {paperTypeCode(type)}, aimed);
+    for (int i = 0; i < candidates.known.size(); ++i) {
+        candidates.known[i].dueDay = dueDays_.value(candidates.ids.at(i), 0);
     }
     store::Query question(connection_);
     question.setSql(QStringLiteral("select * from question where id=?"));
-    for (int pick : picksOf(static_cast<int>(candidates.size()), known, count)) {
-        question.setParams({candidates[pick]});
+    for (int pick : picksOf(static_cast<int>(candidates.ids.size()), candidates.known, count)) {
+        question.setParams({candidates.ids[pick]});
         question.open();
         PaperRow row;
         row.tid = QString::number(nextNumber_++);
@@ -199,44 +201,34 @@ void PaperDrawer::drawGroups(PaperType type, int count, QVector<PaperRow>& paper
     const QString candidateRows = QStringLiteral(" from readtext where qtypeid=? and ") + answerable +
                                   QStringLiteral(" order by qtypeid");
     const int groupType = groupTypesOf(type).constFirst();
-    QVector<qint64> candidates;
-    QVector<AimCandidate> known;
-    if (aim_ == PaperAim::Random) {
-        candidates = selectIds(connection_, QStringLiteral("select id") + candidateRows, {groupType});
-    } else {
-        // A group is in the wrong bank when one of its questions is, and due by its most overdue question.
+    const bool aimed = aim_ != PaperAim::Random;
+    Candidates candidates =
+        readCandidates(connection_,
+                       QStringLiteral("select id") +
+                           (aimed ? QStringLiteral(", treeid, exists (select 1 from question where "
+                                                   "question.readtextid=readtext.id and question.ct='1')")
+                                  : QString()) +
+                           candidateRows,
+                       {groupType}, aimed);
+    if (aimed && !dueDays_.isEmpty()) {
+        // A group is due by its most overdue question.
         QHash<qint64, qint64> groupDue;
-        if (!dueDays_.isEmpty()) {
-            store::Query questions(connection_);
-            questions.setSql(
-                QStringLiteral("select id, readtextid from question where readtextid in (select id from "
-                               "readtext where qtypeid=?)"));
-            questions.setParams({groupType});
-            questions.open();
-            for (; !questions.eof(); questions.next()) {
-                const qint64 due = dueDays_.value(questions.integer(QStringLiteral("id")), 0);
-                if (due == 0) {
-                    continue;
-                }
-                qint64& at = groupDue[questions.integer(QStringLiteral("readtextid"))];
-                at = at == 0 ? due : std::min(at, due);
+        store::Query questions(connection_);
+        questions.setSql(
+            QStringLiteral("select id, readtextid from question where readtextid in (select id from "
+                           "readtext where qtypeid=?)"));
+        questions.setParams({groupType});
+        questions.open();
+        for (; !questions.eof(); questions.next()) {
+            const qint64 due = dueDays_.value(questions.integer(QStringLiteral("id")), 0);
+            if (due == 0) {
+                continue;
             }
+            qint64& at = groupDue[questions.integer(QStringLiteral("readtextid"))];
+            at = at == 0 ? due : std::min(at, due);
         }
-        store::Query query(connection_);
-        query.setSql(QStringLiteral("select id, treeid, exists (select 1 from question where "
-                                    "question.readtextid=readtext.id and question.ct='1') as wrong") +
-                     candidateRows);
-        query.setParams({groupType});
-        query.open();
-        candidates.reserve(query.recordCount());
-        known.reserve(query.recordCount());
-        for (; !query.eof(); query.next()) {
-            const qint64 id = query.integer(QStringLiteral("id"));
-            candidates.append(id);
-            known.append({query.fieldByName(QStringLiteral("treeid")).isNull()
-                              ? 0
-                              : query.integer(QStringLiteral("treeid")),
-                          query.integer(QStringLiteral("wrong")) != 0, groupDue.value(id, 0)});
+        for (int i = 0; i < candidates.known.size(); ++i) {
+            candidates.known[i].dueDay = groupDue.value(candidates.ids.at(i), 0);
         }
     }
     store::Query group(connection_);
@@ -245,8 +237,8 @@ void PaperDrawer::drawGroups(PaperType type, int count, QVector<PaperRow>& paper
     questions.setSql(
         QStringLiteral("select * from question where readtextid=? and exists (select 1 from "
                        "opinion where opinion.questionid=question.id)"));
-    for (int pick : picksOf(static_cast<int>(candidates.size()), known, count)) {
-        group.setParams({candidates[pick]});
+    for (int pick : picksOf(static_cast<int>(candidates.ids.size()), candidates.known, count)) {
+        group.setParams({candidates.ids[pick]});
         group.open();
         const QString number = QString::number(nextNumber_++);
         const QString stem = group.text(QStringLiteral("content"));
@@ -261,7 +253,7 @@ void PaperDrawer::drawGroups(PaperType type, int count, QVector<PaperRow>& paper
             paper.append(row);
             continue;
         }
-        questions.setParams({candidates[pick]});
+        questions.setParams({candidates.ids[pick]});
         questions.open();
         for (; !questions.eof(); questions.next()) {
             PaperRow row;
