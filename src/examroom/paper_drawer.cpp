@@ -48,6 +48,29 @@ Candidates readCandidates(store::Connection& connection, const QString& sql, con
     return candidates;
 }
 
+// The day each group of `groupType` fell due: that of its most overdue question; groups without a due
+// question are left out.
+QHash<qint64, qint64> groupDueDays(store::Connection& connection, int groupType,
+                                   const QHash<qint64, qint64>& dueDays) {
+    const QString context = QStringLiteral("Reading the groups due");
+    store::Statement questions = connection.sharedHandle().prepare(
+        QStringLiteral("select id, readtextid from question where readtextid in (select id from readtext "
+                       "where qtypeid=?)"),
+        context);
+    questions.bind({groupType}, context);
+    sqlite3_stmt* row = questions.get();
+    QHash<qint64, qint64> groupDue;
+    while (questions.step(context)) {
+        const qint64 due = dueDays.value(sqlite3_column_int64(row, 0), 0);
+        if (due == 0) {
+            continue;
+        }
+        qint64& at = groupDue[sqlite3_column_int64(row, 1)];
+        at = at == 0 ? due : std::min(at, due);
+    }
+    return groupDue;
+}
+
 }  // namespace
 
 PaperDrawer::PaperDrawer(store::Connection& connection, RandomSource& random)
@@ -211,22 +234,7 @@ void PaperDrawer::drawGroups(PaperType type, int count, QVector<PaperRow>& paper
                            candidateRows,
                        {groupType}, aimed);
     if (aimed && !dueDays_.isEmpty()) {
-        // A group is due by its most overdue question.
-        QHash<qint64, qint64> groupDue;
-        store::Query questions(connection_);
-        questions.setSql(
-            QStringLiteral("select id, readtextid from question where readtextid in (select id from "
-                           "readtext where qtypeid=?)"));
-        questions.setParams({groupType});
-        questions.open();
-        for (; !questions.eof(); questions.next()) {
-            const qint64 due = dueDays_.value(questions.integer(QStringLiteral("id")), 0);
-            if (due == 0) {
-                continue;
-            }
-            qint64& at = groupDue[questions.integer(QStringLiteral("readtextid"))];
-            at = at == 0 ? due : std::min(at, due);
-        }
+        const QHash<qint64, qint64> groupDue = groupDueDays(connection_, groupType, dueDays_);
         for (int i = 0; i < candidates.known.size(); ++i) {
             candidates.known[i].dueDay = groupDue.value(candidates.ids.at(i), 0);
         }
