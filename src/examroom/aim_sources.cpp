@@ -39,6 +39,19 @@ ChapterRates readChapterRates(store::Connection& connection) {
     return rates;
 }
 
+QHash<qint64, qint64> readGroupChapters(store::Connection& connection) {
+    // A few thousand rows in storage order: cheaper than looking up each candidate's group in the engine.
+    const QString context = QStringLiteral("Reading the groups' chapters");
+    store::Statement groups =
+        connection.sharedHandle().prepare(QStringLiteral("select id, treeid from readtext"), context);
+    sqlite3_stmt* row = groups.get();
+    QHash<qint64, qint64> chapters;
+    while (groups.step(context)) {
+        chapters.insert(sqlite3_column_int64(row, 0), sqlite3_column_int64(row, 1));
+    }
+    return chapters;
+}
+
 QHash<qint64, qint64> readDueDays(store::Connection& connection, const QDate& today) {
     review::ReviewScheduler scheduler;
     scheduler.setRetention(review::readReviewOptions(connection).retention);

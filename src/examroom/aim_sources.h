@@ -17,6 +17,9 @@ namespace quorvex::examroom {
 // view). Makes the history tables when missing.
 ChapterRates readChapterRates(store::Connection& connection);
 
+// The chapter (readtext.treeid) of every group, by group id.
+QHash<qint64, qint64> readGroupChapters(store::Connection& connection);
+
 // The Julian day each question fell due, for every question due on `today` or earlier under the daily
 // review's schedule (its retention as set); questions never answered are not due.
 QHash<qint64, qint64> readDueDays(store::Connection& connection, const QDate& today);

@@ -25,8 +25,9 @@ QString groupTypeList(PaperType type) {
 }
 
 // The candidates of one type in the order the statement gives them: its first column the id, and for an
-// aimed drawing its second the chapter and its third whether it is in the wrong-question bank. Read
-// straight from the engine: a type of 8,000 candidates is read in a few milliseconds.
+// aimed drawing its second the chapter (of a question: its group, whose chapter the caller looks up) and
+// its third whether it is in the wrong-question bank. Read straight from the engine: a type of 8,000
+// candidates is read in a few milliseconds.
 struct Candidates {
     QVector<qint64> ids;
     QVector<AimCandidate> known;  // empty when drawing at random
@@ -111,6 +112,7 @@ DrawnPaper PaperDrawer::draw(const PaperCounts& counts, PaperAim aim, const QDat
     aim_ = aim;
     anyPreferred_ = false;
     rates_.clear();
+    chapterOfGroup_.clear();
     dueDays_.clear();
     connection_.beginTransaction();
     try {
@@ -146,6 +148,7 @@ DrawnPaper PaperDrawer::draw(const PaperCounts& counts, PaperAim aim, const QDat
 void PaperDrawer::readAimSources(const QDate& today) {
     if (aim_ == PaperAim::WeakChapters) {
         rates_ = readChapterRates(connection_);
+        chapterOfGroup_ = readGroupChapters(connection_);
     } else if (aim_ == PaperAim::DueReview) {
         dueDays_ = readDueDays(connection_, today);
     }
@@ -180,18 +183,22 @@ void PaperDrawer::relabelBank() {
 void PaperDrawer::drawQuestions(PaperType type, int count, QVector<PaperRow>& paper) {
     // A question without options cannot be answered on the paper (and would hold up the type rule for
     // good), so only questions with options are candidates.
+    // Each way reads only what it weighs: the group (for its chapter) for 薄弱章节, the mark for 错题组卷.
     const bool aimed = aim_ != PaperAim::Random;
-    Candidates candidates = readCandidates(
-        connection_,
-        QStringLiteral("select id") +
-            (aimed ? QStringLiteral(", (select treeid from readtext where readtext.id=question.readtextid), "
-                                    "ifnull(ct,'')='1'")
-                   : QString()) +
-            QStringLiteral(" from question where lx=? and exists (select 1 from opinion where "
-                           "opinion.questionid=question.id)"),
-        {paperTypeCode(type)}, aimed);
+    Candidates candidates =
+        readCandidates(connection_,
+                       QStringLiteral("select id") +
+                           (aimed ? QStringLiteral(", readtextid, ") +
+                                        (aim_ == PaperAim::WrongBank ? QStringLiteral("ifnull(ct,'')='1'")
+                                                                     : QStringLiteral("0"))
+                                  : QString()) +
+                           QStringLiteral(" from question where lx=? and exists (select 1 from opinion where "
+                                          "opinion.questionid=question.id)"),
+                       {paperTypeCode(type)}, aimed);
     for (int i = 0; i < candidates.known.size(); ++i) {
-        candidates.known[i].dueDay = dueDays_.value(candidates.ids.at(i), 0);
+        AimCandidate& known = candidates.known[i];
+        known.chapterId = chapterOfGroup_.value(known.chapterId, 0);
+        known.dueDay = dueDays_.value(candidates.ids.at(i), 0);
     }
     store::Query question(connection_);
     question.setSql(QStringLiteral("select * from question where id=?"));
@@ -225,14 +232,17 @@ void PaperDrawer::drawGroups(PaperType type, int count, QVector<PaperRow>& paper
                                   QStringLiteral(" order by qtypeid");
     const int groupType = groupTypesOf(type).constFirst();
     const bool aimed = aim_ != PaperAim::Random;
-    Candidates candidates =
-        readCandidates(connection_,
-                       QStringLiteral("select id") +
-                           (aimed ? QStringLiteral(", treeid, exists (select 1 from question where "
-                                                   "question.readtextid=readtext.id and question.ct='1')")
-                                  : QString()) +
-                           candidateRows,
-                       {groupType}, aimed);
+    Candidates candidates = readCandidates(
+        connection_,
+        QStringLiteral("select id") +
+            (aimed ? QStringLiteral(", treeid, ") +
+                         (aim_ == PaperAim::WrongBank ? QStringLiteral("exists (select 1 from question where "
+                                                                       "question.readtextid=readtext.id and "
+                                                                       "question.ct='1')")
+                                                      : QStringLiteral("0"))
+                   : QString()) +
+            candidateRows,
+        {groupType}, aimed);
     if (aimed && !dueDays_.isEmpty()) {
         const QHash<qint64, qint64> groupDue = groupDueDays(connection_, groupType, dueDays_);
         for (int i = 0; i < candidates.known.size(); ++i) {

@@ -64,6 +64,7 @@ class PaperDrawer {
     int nextNumber_ = 1;
     PaperAim aim_ = PaperAim::Random;
     ChapterRates rates_;
+    QHash<qint64, qint64> chapterOfGroup_;  // readtext.treeid by readtext.id, for 薄弱章节
     QHash<qint64, qint64> dueDays_;
     bool anyPreferred_ = false;  // a candidate of a type drawn is one the aim prefers
 };
