@@ -28,6 +28,7 @@
 #include "examroom/pace_bars.h"
 #include "examroom/palette_layout.h"
 #include "examroom/palette_square.h"
+#include "examroom/paper_aim.h"
 #include "examroom/paper_drawer.h"
 #include "examroom/paper_marks.h"
 #include "examroom/paper_mistakes.h"
@@ -333,10 +334,15 @@ void ExamRoom::drawPaper() {
     }
     QVector<PaperRow> paper;
     QString failure;
+    QString drawingNotice;
     try {
+        const PaperAim aim = readPaperAim(connection_);
         PaperDrawer drawer(connection_, *random_);
         countsSet_ = drawer.readCounts();
-        paper = drawer.draw(countsSet_);
+        DrawnPaper drawn = drawer.draw(countsSet_, aim, QDate::currentDate());
+        paper = std::move(drawn.rows);
+        drawnBy_ = drawn.drawnBy;
+        drawingNotice = drawn.notice;
         autoHandIn_ = readAutoHandIn(connection_);
     } catch (const store::StoreError& error) {
         failure = error.message();
@@ -362,6 +368,9 @@ void ExamRoom::drawPaper() {
     showQuestion(*first.show, first.variant);
     delete notice_;
     paletteCanvas_->update();
+    if (!drawingNotice.isEmpty()) {
+        message(drawingNotice, QStringLiteral("组卷方式"));
+    }
     for (const QString& text : first.messages) {
         message(text, QStringLiteral("提示"));
     }
@@ -597,6 +606,7 @@ void ExamRoom::handInNow() {
 void ExamRoom::recordInHistory(const PaperTally& tally) {
     stats::ExamPaperRecord record = examPaperRecord(startedAt_, QDateTime::currentDateTime(),
                                                     countdown_.minutesLeft(), countsSet_, tally);
+    record.aim = paperAimName(drawnBy_);
     QString failure;
     try {
         // The paper's answers go to the answer log in the same transaction as its record.

@@ -151,6 +151,7 @@ class ExamRoom : public QDialog {
     std::unique_ptr<RandomSource> random_;
     std::unique_ptr<ExamSession> session_;
     PaperCounts countsSet_{};
+    PaperAim drawnBy_ = PaperAim::Random;  // the way of 组卷方式 that drew the paper, for the history
     QDateTime startedAt_;
     std::unique_ptr<KeyAnswerFilter> keyFilter_;
     PageActionQueue* actions_ = nullptr;

@@ -1,6 +1,7 @@
 #include "examroom/exam_settings_dialog.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -9,6 +10,7 @@
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
+#include <iterator>
 
 #include "common/user_dialogs.h"
 #include "examroom/exam_options.h"
@@ -32,7 +34,7 @@ ExamSettingsDialog::ExamSettingsDialog(const QString& dataFolder, UserDialogs& d
     setObjectName(QStringLiteral("ExamSettingsDialog"));
     setWindowTitle(QStringLiteral("参数设置"));
     setModal(true);
-    setFixedSize(460, 340);
+    setFixedSize(460, 380);
     setStyleSheet(QStringLiteral(
         "QDialog#ExamSettingsDialog { background: #f3f7fa; }"
         "QLabel#settingsHeading { color: #1d5f82; }"
@@ -73,6 +75,23 @@ ExamSettingsDialog::ExamSettingsDialog(const QString& dataFolder, UserDialogs& d
     // The case-analysis count is shown, not edited here.
     fields_[2]->setEnabled(false);
 
+    paperAim_ = new QComboBox(this);
+    paperAim_->setObjectName(QStringLiteral("paperAimChoice"));
+    for (PaperAim aim : kPaperAims) {
+        paperAim_->addItem(paperAimName(aim));
+    }
+    paperAim_->setToolTip(
+        QStringLiteral("随机组卷：从整个题库中随机抽题。\n"
+                       "错题组卷：先从错题库中抽题，某题型错题不够时从题库其余试题中补足。\n"
+                       "薄弱章节：练习正确率越低的章节（及尚未练习的章节）抽中的机会越大。\n"
+                       "到期复习：先抽每日复习中今天到期的试题，不够时随机补足。"));
+    auto* aimLabel = new QLabel(QStringLiteral("组卷方式:"), this);
+    aimLabel->setBuddy(paperAim_);
+    // Choices only: loading the stored way in reload() must not write it back.
+    connect(paperAim_, qOverload<int>(&QComboBox::activated), this, &ExamSettingsDialog::storePaperAim);
+    rows->addWidget(aimLabel, kExamTypeCount, 1, Qt::AlignRight);
+    rows->addWidget(paperAim_, kExamTypeCount, 2);
+
     autoHandIn_ = new QCheckBox(QStringLiteral("时间用完自动交卷"), this);
     autoHandIn_->setObjectName(QStringLiteral("autoHandInCheck"));
     autoHandIn_->setToolTip(
@@ -80,7 +99,7 @@ ExamSettingsDialog::ExamSettingsDialog(const QString& dataFolder, UserDialogs& d
                        "勾选：考试时间用完时自动交卷。"));
     // Clicks only: loading the stored state in reload() must not write it back.
     connect(autoHandIn_, &QCheckBox::clicked, this, &ExamSettingsDialog::storeAutoHandIn);
-    rows->addWidget(autoHandIn_, kExamTypeCount, 1, 1, 3, Qt::AlignLeft);
+    rows->addWidget(autoHandIn_, kExamTypeCount + 1, 1, 1, 3, Qt::AlignLeft);
 
     auto* tip = new QLabel(QStringLiteral("温馨提示：请您注意，每种题型不能设置超过50道题。"), this);
     tip->setObjectName(QStringLiteral("settingsTip"));
@@ -138,9 +157,11 @@ void ExamSettingsDialog::reload() {
     enterChosen_ = 0;
     ExamCountTexts counts;
     bool autoHandIn = false;
+    PaperAim aim = PaperAim::Random;
     try {
         counts = readExamCounts(connection_);
         autoHandIn = readAutoHandIn(connection_);
+        aim = readPaperAim(connection_);
     } catch (const store::StoreError& error) {
         dialogs_.showMessage(this, error.message(), windowTitle(), UserDialogs::Icon::Warning);
     }
@@ -148,6 +169,31 @@ void ExamSettingsDialog::reload() {
         fields_[static_cast<size_t>(i)]->setText(counts[static_cast<size_t>(i)]);
     }
     autoHandIn_->setChecked(autoHandIn);
+    showPaperAim(aim);
+}
+
+void ExamSettingsDialog::showPaperAim(PaperAim aim) {
+    shownAim_ = aim;
+    for (int i = 0; i < paperAim_->count(); ++i) {
+        if (kPaperAims[i] == aim) {
+            paperAim_->setCurrentIndex(i);
+        }
+    }
+}
+
+void ExamSettingsDialog::storePaperAim(int index) {
+    if (index < 0 || index >= static_cast<int>(std::size(kPaperAims))) {
+        return;
+    }
+    const PaperAim aim = kPaperAims[index];
+    try {
+        writePaperAim(connection_, aim);
+        shownAim_ = aim;
+    } catch (const store::StoreError& error) {
+        dialogs_.showMessage(this, QStringLiteral("“组卷方式”没有保存：") + error.message(), windowTitle(),
+                             UserDialogs::Icon::Warning);
+        showPaperAim(shownAim_);
+    }
 }
 
 void ExamSettingsDialog::storeAutoHandIn(bool on) {

@@ -7,9 +7,11 @@
 #include <optional>
 
 #include "examroom/exam_counts.h"
+#include "examroom/paper_aim.h"
 #include "store/connection.h"
 
 class QCheckBox;
+class QComboBox;
 class QLineEdit;
 
 namespace quorvex {
@@ -19,10 +21,10 @@ class UserDialogs;
 namespace quorvex::examroom {
 
 // The exam settings window (参数设置), the first step into the exam room: how many questions of each
-// type the paper holds, and whether the paper is handed in when the time runs out. It tells its caller
-// through enterChosen() whether it was left with "进 入". The checks and the table work are in
-// exam_counts.h and exam_options.h; the window shows and collects the four texts, and stores the
-// hand-in option as soon as it is ticked or cleared.
+// type the paper holds, how they are chosen (组卷方式), and whether the paper is handed in when the time
+// runs out. It tells its caller through enterChosen() whether it was left with "进 入". The checks and the
+// table work are in exam_counts.h, exam_options.h and paper_aim.h; the window shows and collects the four
+// texts, and stores the way of drawing and the hand-in option as soon as they are chosen.
 class ExamSettingsDialog : public QDialog {
     Q_OBJECT
   public:
@@ -53,10 +55,15 @@ class ExamSettingsDialog : public QDialog {
     ExamCountTexts typedCounts() const;
     // Stores the hand-in option the candidate just chose; on failure says so and shows the stored one.
     void storeAutoHandIn(bool on);
+    // Stores the way of drawing at `index` of the list, likewise.
+    void storePaperAim(int index);
+    void showPaperAim(PaperAim aim);
 
     UserDialogs& dialogs_;
     store::Connection connection_;
     std::array<QLineEdit*, kExamTypeCount> fields_{};
+    QComboBox* paperAim_ = nullptr;  // object name paperAimChoice: the ways in kPaperAims order
+    PaperAim shownAim_ = PaperAim::Random;
     QCheckBox* autoHandIn_ = nullptr;
     int enterChosen_ = 0;
     // Where the main window stood when this window was last placed beside it. Placed again only when the

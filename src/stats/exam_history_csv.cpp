@@ -7,7 +7,7 @@ QStringList examHistoryCsvHeader() {
     for (const QString& name : paperTypeNames()) {
         header << name;
     }
-    header << QStringLiteral("总分") << QStringLiteral("满分");
+    header << QStringLiteral("总分") << QStringLiteral("满分") << QStringLiteral("组卷方式");
     return header;
 }
 
@@ -33,7 +33,7 @@ QByteArray examHistoryCsv(const QVector<ExamRow>& rows) {
         for (int i = 0; i < kPaperTypeCount; ++i) {
             fields << (row.questions[i] > 0 ? QString::number(row.correct[i]) : QString());
         }
-        fields << QString::number(row.totalScore) << QString::number(row.totalQuestions);
+        fields << QString::number(row.totalScore) << QString::number(row.totalQuestions) << row.aim;
         for (QString& field : fields) {
             field = csvField(field);
         }

@@ -167,6 +167,10 @@ qint64 recordExamPaper(store::Connection& connection, const ExamPaperRecord& pap
                 "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
             values);
         const qint64 paperId = lastInsertedId(connection);
+        if (!paper.aim.isEmpty()) {
+            connection.execute(QStringLiteral("insert into history_exam_aim (exam_id, aim) values (?, ?)"),
+                               {paperId, paper.aim});
+        }
         appendAnswerLog(connection, paper.answers, paper.handedInAt, kExamSource);
         recordUnanswered(connection, QStringLiteral("exam"), paperId, blankCount(paper.answers));
         return paperId;

@@ -39,10 +39,15 @@ struct StudyPageRecord {
 // The exam paper types a1 to a4 in this order.
 inline constexpr int kPaperTypeCount = 4;
 
+// How a paper was drawn (组卷方式) when the history holds nothing else for it: papers from before the
+// choice were drawn at random.
+inline const QString kRandomPaperAim = QStringLiteral("随机组卷");
+
 // A handed-in exam paper: the clock's start and the hand-in, the whole minutes the candidate used,
 // the four counts set for the paper (ts.txs of rows 1 to 4), and per paper type a1 to a4 the
 // questions and the right answers. The total score is the sum of the right answers (one point each).
-// `answers` go to the answer log as "exam" answers at the hand-in.
+// `answers` go to the answer log as "exam" answers at the hand-in. `aim` is the name of the way the
+// paper was drawn (组卷方式), kept with it unless empty.
 struct ExamPaperRecord {
     QDateTime startedAt;
     QDateTime handedInAt;
@@ -51,6 +56,7 @@ struct ExamPaperRecord {
     std::array<int, kPaperTypeCount> questions{};
     std::array<int, kPaperTypeCount> correct{};
     QVector<AnsweredQuestion> answers{};
+    QString aim{};
 };
 
 // A paper the candidate left without handing it in: the clock's start and the leaving, whole minutes used,

@@ -32,6 +32,10 @@ const char* const kHistorySchema[] = {
     "CREATE TABLE IF NOT EXISTS history_unanswered (kind TEXT NOT NULL, record_id INTEGER NOT NULL, "
     "unanswered INTEGER NOT NULL)",
     "CREATE INDEX IF NOT EXISTS history_unanswered_record ON history_unanswered (kind, record_id)",
+    // How a handed-in paper was drawn (组卷方式), by its row of history_exam; a paper without a row here
+    // was drawn at random (all papers from before the choice). A table of its own, so that a file or a
+    // backup from before it still has every column of history_exam.
+    "CREATE TABLE IF NOT EXISTS history_exam_aim (exam_id INTEGER PRIMARY KEY, aim TEXT NOT NULL)",
     "CREATE TABLE IF NOT EXISTS history_wrong_bank (id INTEGER PRIMARY KEY, taken_at TEXT NOT NULL, "
     "size INTEGER NOT NULL)",
     // Papers left without hand-in: apart from history_exam, so that no figure of handed-in papers
@@ -73,10 +77,10 @@ int countRows(store::Connection& connection, const QString& table) {
 }  // namespace
 
 QStringList historyTableNames() {
-    return {QStringLiteral("history_page"),      QStringLiteral("history_page_type"),
-            QStringLiteral("history_exam"),      QStringLiteral("history_wrong_bank"),
-            QStringLiteral("history_exam_left"), QStringLiteral("answer_log"),
-            QStringLiteral("history_unanswered")};
+    return {QStringLiteral("history_page"),       QStringLiteral("history_page_type"),
+            QStringLiteral("history_exam"),       QStringLiteral("history_wrong_bank"),
+            QStringLiteral("history_exam_left"),  QStringLiteral("answer_log"),
+            QStringLiteral("history_unanswered"), QStringLiteral("history_exam_aim")};
 }
 
 void ensureHistoryTables(store::Connection& connection) {

@@ -303,13 +303,13 @@ QWidget* StatisticsWindow::buildExamHistoryPage() {
     auto* layout = new QVBoxLayout(page);
     layout->setContentsMargins(0, 6, 0, 0);
 
-    examModel_ = new QStandardItemModel(0, 7, page);
+    examModel_ = new QStandardItemModel(0, 8, page);
     examModel_->setSortRole(kSortRole);
     QStringList headers{QStringLiteral("交卷时间"), QStringLiteral("用时（分钟）")};
     for (const QString& name : paperTypeNames()) {
         headers << name;
     }
-    headers << QStringLiteral("总分");
+    headers << QStringLiteral("总分") << QStringLiteral("组卷方式");
     examModel_->setHorizontalHeaderLabels(headers);
     for (const ExamRow& exam : snapshot_.exams) {
         QList<QStandardItem*> cells{
@@ -322,7 +322,8 @@ QWidget* StatisticsWindow::buildExamHistoryPage() {
                           : item(QStringLiteral("—"), -1));
         }
         cells << item(QStringLiteral("%1 / %2").arg(exam.totalScore).arg(exam.totalQuestions),
-                      exam.totalScore);
+                      exam.totalScore)
+              << item(exam.aim, exam.aim);
         examModel_->appendRow(cells);
     }
 

@@ -157,7 +157,8 @@ QVector<ExamRow> readExamHistory(store::Connection& connection) {
     store::Query query(connection);
     query.setSql(QStringLiteral(
         "select id, started_at, handed_in_at, minutes_used, a1_questions, a1_correct, a2_questions, "
-        "a2_correct, a3_questions, a3_correct, a4_questions, a4_correct, total_questions, total_score "
+        "a2_correct, a3_questions, a3_correct, a4_questions, a4_correct, total_questions, total_score, "
+        "(select aim from history_exam_aim where exam_id=history_exam.id) as aim "
         "from history_exam order by handed_in_at, id"));
     query.open();
     QVector<ExamRow> rows;
@@ -177,6 +178,10 @@ QVector<ExamRow> readExamHistory(store::Connection& connection) {
         }
         row.totalQuestions = asInt(query, QStringLiteral("total_questions"));
         row.totalScore = asInt(query, QStringLiteral("total_score"));
+        const QString aim = query.text(QStringLiteral("aim"));
+        if (!aim.isEmpty()) {
+            row.aim = aim;
+        }
         rows.append(row);
     }
     return rows;

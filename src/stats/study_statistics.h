@@ -59,6 +59,7 @@ struct ExamRow {
     std::array<int, kPaperTypeCount> correct{};
     int totalQuestions = 0;
     int totalScore = 0;
+    QString aim = kRandomPaperAim;  // how it was drawn (组卷方式)
 };
 
 struct DayCount {

@@ -98,6 +98,9 @@ const QVector<UsedTable>& usedTables() {
                        {"id", "started_at", "left_at", "minutes_used", "set_a1", "set_a2", "set_a3", "set_a4",
                         "paper_questions", "answered"},
                        true),
+        // How each handed-in paper of history_exam was drawn (组卷方式); none for a paper drawn at random
+        // before the choice.
+        candidateTable("history_exam_aim", {"exam_id", "aim"}, true),
         // One row per graded answer; rows of questions a bank update took away stay.
         candidateTable("answer_log", {"id", "question_id", "answered_at", "correct", "source"}, true),
         // The paper numbers of sj the candidate marked for review; emptied with sj by a new drawing.

@@ -1,8 +1,9 @@
 // One exam from the main window: settings, sign-in, candidate screen, the exam room on the sample bank,
 // answers by letter key and by click, hand-in, the score sheet and the palette, review, and back in the
-// main window with its page as it was.
+// main window with its page as it was; an exam drawn from the wrong-question bank chosen in the settings.
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -14,6 +15,7 @@
 #include "examroom/candidate_screen.h"
 #include "examroom/exam_room.h"
 #include "examroom/palette_square.h"
+#include "examroom/paper_aim.h"
 #include "examroom/paper_drawer.h"
 #include "examroom/sign_in_screen.h"
 #include "mainwindow/main_window.h"
@@ -21,6 +23,7 @@
 #include "scripted_dialogs.h"
 #include "stats/study_statistics.h"
 #include "store/connection.h"
+#include "store/program_options.h"
 #include "store/query.h"
 #include "study/page_view.h"
 #include "test_program_folder.h"
@@ -78,6 +81,7 @@ class TestExamRoomEntry : public QObject {
 
   private Q_SLOTS:
     void oneExamFromTheMainWindow();
+    void wrongBankExamFromTheMainWindow();
 };
 
 void TestExamRoomEntry::oneExamFromTheMainWindow() {
@@ -269,6 +273,167 @@ void TestExamRoomEntry::oneExamFromTheMainWindow() {
     QCOMPARE(exams.first().totalScore, 2);
     QCOMPARE(exams.first().minutesUsed, 0);
     QVERIFY(exams.first().startedAt.isValid() && exams.first().startedAt <= exams.first().handedInAt);
+}
+
+namespace {
+
+// The ids of the first `count` questions with options in groups of `types`, marked as wrong answers.
+QStringList markWrong(quorvex::store::Connection& connection, const QVector<int>& types, int count) {
+    QStringList typeList;
+    for (int type : types) {
+        typeList << QString::number(type);
+    }
+    quorvex::store::Query query(connection);
+    query.setSql(QStringLiteral("select id from question where readtextid in (select id from readtext where "
+                                "qtypeid in (%1)) and exists (select 1 from opinion where opinion.questionid="
+                                "question.id) order by id limit %2")
+                     .arg(typeList.join(QLatin1Char(',')))
+                     .arg(count));
+    query.open();
+    QStringList ids;
+    for (; !query.eof(); query.next()) {
+        ids << query.text(QStringLiteral("id"));
+    }
+    connection.execute(
+        QStringLiteral("update question set ct='1' where id in (%1)").arg(ids.join(QLatin1Char(','))));
+    return ids;
+}
+
+}  // namespace
+
+void TestExamRoomEntry::wrongBankExamFromTheMainWindow() {
+    TestProgramFolder folder(quorvex::testing::sampleBankJson());
+    QStringList wrong;
+    {
+        quorvex::store::Connection connection(quorvex::store::connectionStringFor(folder.path()));
+        // 3 single choices, 2 multiple choices and a question of a case: all fit the sample's 30, 10 and 2.
+        wrong << markWrong(connection, quorvex::examroom::groupTypesOf(quorvex::examroom::PaperType::Single),
+                           3)
+              << markWrong(connection,
+                           quorvex::examroom::groupTypesOf(quorvex::examroom::PaperType::Multiple), 2)
+              << markWrong(connection, quorvex::examroom::groupTypesOf(quorvex::examroom::PaperType::Case),
+                           1);
+        // A value the program never wrote reads as the default.
+        quorvex::store::writeProgramOption(connection, QStringLiteral("paper_aim"), QStringLiteral("错题"));
+    }
+    QCOMPARE(wrong.size(), 6);
+    ScriptedDialogs dialogs;
+    MainWindow window(folder.path(), dialogs);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTRY_COMPARE_WITH_TIMEOUT(window.state().pageReady, 1, kWait);
+
+    QVector<PaperRow> paper;
+    QString failure;
+    const auto fail = [&](const QString& why) {
+        if (failure.isEmpty()) {
+            failure = why;
+        }
+    };
+    ModalScript script(kWait);
+    script
+        .then(QStringLiteral("ExamSettingsDialog"),
+              [&](QDialog& settings) {
+                  auto* choice = settings.findChild<QComboBox*>(QStringLiteral("paperAimChoice"));
+                  if (choice == nullptr || choice->currentText() != QStringLiteral("随机组卷") ||
+                      choice->itemText(1) != QStringLiteral("错题组卷")) {
+                      fail(QStringLiteral("组卷方式 does not show 随机组卷 with 错题组卷 next"));
+                  } else {
+                      // The candidate's choice, by key as by the list: stored at once.
+                      choice->setFocus();
+                      QTest::keyClick(choice, Qt::Key_Down);
+                  }
+                  if (!click(settings, QStringLiteral("enterButton"), QStringLiteral("进 入"))) {
+                      fail(QStringLiteral("no 进 入"));
+                  }
+              })
+        .then(QStringLiteral("SignInScreen"),
+              [&](QDialog& screen) {
+                  if (!click(screen, sign_in::kEnterButton, QStringLiteral("登录考场"))) {
+                      fail(QStringLiteral("no 登录考场"));
+                  }
+              })
+        .then(QStringLiteral("CandidateScreen"),
+              [&](QDialog& screen) {
+                  if (!click(screen, candidate::kStartButton, QStringLiteral("开始考试"))) {
+                      fail(QStringLiteral("no 开始考试"));
+                  }
+              })
+        .then(QStringLiteral("ExamRoom"), [&](QDialog& dialog) {
+            auto* room = qobject_cast<ExamRoom*>(&dialog);
+            if (room == nullptr) {
+                fail(QStringLiteral("the room is not the exam room"));
+                dialog.reject();
+                return;
+            }
+            const auto waitFor = [&](const std::function<bool()>& done) {
+                QDeadlineTimer deadline(kWait);
+                while (!done() && !deadline.hasExpired()) {
+                    QTest::qWait(20);
+                }
+                return done();
+            };
+            if (!waitFor([&] { return room->session() != nullptr && room->keyFilterInstalled(); })) {
+                fail(QStringLiteral("no paper"));
+                room->reject();
+                return;
+            }
+            paper = room->session()->paper();
+            if (!click(*room, QStringLiteral("handInButton"), QStringLiteral("交 卷")) ||
+                !waitFor([&] { return room->summaryShown(); }) ||
+                !click(*room, QStringLiteral("summaryHandInButton"), QStringLiteral("确认交卷")) ||
+                !waitFor([&] { return pageText(*room).contains(QStringLiteral("批 阅 试 卷 结 果")); })) {
+                fail(QStringLiteral("no score sheet"));
+            }
+            room->close();
+        });
+    script.start();
+    QVERIFY(click(window, QStringLiteral("examRoomButton"), QStringLiteral("模拟考场")));
+    QTRY_VERIFY_WITH_TIMEOUT(script.finished() || !script.failure().isEmpty(), kWait);
+    QTRY_VERIFY_WITH_TIMEOUT(QApplication::activeModalWidget() == nullptr, kWait);
+    QVERIFY2(script.failure().isEmpty(), qPrintable(script.failure()));
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+
+    // Every wrong-bank question is on the paper, the case's with its whole case; the counts as set.
+    QStringList onPaper;
+    QHash<QString, int> perType;
+    QSet<QString> groups;
+    for (const PaperRow& row : paper) {
+        onPaper << row.tgid;
+        const QString group = quorvex::examroom::groupNumberOf(row.tid);
+        if (!groups.contains(group)) {
+            groups.insert(group);
+            ++perType[row.lx];
+        }
+    }
+    for (const QString& id : wrong) {
+        QVERIFY2(onPaper.contains(id), qPrintable(id));
+    }
+    QCOMPARE(perType.value(QStringLiteral("a1")), 30);
+    QCOMPARE(perType.value(QStringLiteral("a2")), 10);
+    QCOMPARE(perType.value(QStringLiteral("a3")), 2);
+    QCOMPARE(perType.value(QStringLiteral("a4")), 2);
+    quorvex::store::Connection connection(quorvex::store::connectionStringFor(folder.path()));
+    quorvex::store::Query caseRows(connection);
+    caseRows.setSql(
+        QStringLiteral("select count(*) as n from question where readtextid=(select readtextid from "
+                       "question where id=?) and exists (select 1 from opinion where "
+                       "opinion.questionid=question.id)"));
+    caseRows.setParams({wrong.last().toLongLong()});
+    caseRows.open();
+    const PaperRow caseRow = *std::find_if(paper.cbegin(), paper.cend(),
+                                           [&](const PaperRow& row) { return row.tgid == wrong.last(); });
+    const QString caseNumber = quorvex::examroom::groupNumberOf(caseRow.tid);
+    QCOMPARE(std::count_if(paper.cbegin(), paper.cend(),
+                           [&](const PaperRow& row) {
+                               return quorvex::examroom::groupNumberOf(row.tid) == caseNumber;
+                           }),
+             caseRows.integer(QStringLiteral("n")));
+    // The choice stays for the next exam, and the history says how this paper was drawn.
+    QCOMPARE(quorvex::examroom::readPaperAim(connection), quorvex::examroom::PaperAim::WrongBank);
+    const auto exams = quorvex::stats::readExamHistory(connection);
+    QCOMPARE(exams.size(), 1);
+    QCOMPARE(exams.first().aim, QStringLiteral("错题组卷"));
 }
 
 QTEST_MAIN(TestExamRoomEntry)

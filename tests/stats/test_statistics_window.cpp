@@ -70,8 +70,10 @@ void recordKnownHistory(const QString& programFolder) {
     recordStudyPage(connection, {at("2026-03-13 09:00"), first, kExerciseView, {{kA1, 8, 7}}});
     recordStudyPage(connection, {at("2026-03-14 09:00"), second, kExerciseView, {{kA1, 10, 5}}});
     recordExamPaper(connection, paper("2026-03-10 18:00", 90, {50, 30, 15, 10}, {41, 20, 9, 10}));  // 80
-    recordExamPaper(connection, paper("2026-03-12 18:00", 30, {10, 0, 0, 0}, {9, 0, 0, 0}));        // 9
-    recordExamPaper(connection, paper("2026-03-14 18:00", 40, {10, 2, 0, 0}, {8, 2, 0, 0}));        // 10
+    ExamPaperRecord aimed = paper("2026-03-12 18:00", 30, {10, 0, 0, 0}, {9, 0, 0, 0});             // 9
+    aimed.aim = QStringLiteral("错题组卷");
+    recordExamPaper(connection, aimed);
+    recordExamPaper(connection, paper("2026-03-14 18:00", 40, {10, 2, 0, 0}, {8, 2, 0, 0}));  // 10
     for (const QString& leftAt : {QStringLiteral("2026-03-11 18:00"), QStringLiteral("2026-03-15 09:00")}) {
         LeftPaperRecord left;
         left.leftAt = at(leftAt);
@@ -306,6 +308,9 @@ class TestStatisticsWindow : public QObject {
         // The latest first as it opens.
         QCOMPARE(columnTexts(table, 0),
                  (QStringList{"2026-03-14 18:00", "2026-03-12 18:00", "2026-03-10 18:00"}));
+        // How each paper was drawn, the papers recorded without a way as drawn at random.
+        QCOMPARE(table->model()->headerData(7, Qt::Horizontal).toString(), QStringLiteral("组卷方式"));
+        QCOMPARE(columnTexts(table, 7), (QStringList{"随机组卷", "错题组卷", "随机组卷"}));
         table->sortByColumn(6, Qt::AscendingOrder);
         QCOMPARE(columnTexts(table, 6), (QStringList{"9 / 10", "10 / 12", "80 / 105"}));
         table->sortByColumn(1, Qt::DescendingOrder);

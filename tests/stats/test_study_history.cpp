@@ -98,6 +98,8 @@ class TestStudyHistory : public QObject {
     void recordingAStudyPage();
     void wrongBankSamplesOnlyOnChange();
     void recordingAnExamPaper();
+    void papersKeepHowTheyWereDrawn_data();
+    void papersKeepHowTheyWereDrawn();
     void answersAreRecordedWithTheirPageOrNotAtAll();
     void recordingALeftPaper();
     void leftPapersStayApartFromHandedIn();
@@ -311,6 +313,39 @@ void TestStudyHistory::recordingAnExamPaper() {
 
 // The answers are written in the transaction of their page or paper: when one cannot be written, the
 // page or paper is not recorded either. Here an answer log made (by hand) to refuse right answers.
+void TestStudyHistory::papersKeepHowTheyWereDrawn_data() {
+    QTest::addColumn<QString>("aim");       // as recorded with the paper
+    QTest::addColumn<int>("rows");          // of history_exam_aim
+    QTest::addColumn<QString>("readBack");  // as the history reads it
+    QTest::newRow("none given: drawn at random, nothing kept") << QString() << 0 << "随机组卷";
+    QTest::newRow("错题组卷") << "错题组卷" << 1 << "错题组卷";
+    QTest::newRow("薄弱章节") << "薄弱章节" << 1 << "薄弱章节";
+    QTest::newRow("随机组卷 given") << "随机组卷" << 1 << "随机组卷";
+}
+
+void TestStudyHistory::papersKeepHowTheyWereDrawn() {
+    QFETCH(QString, aim);
+    QFETCH(int, rows);
+    QFETCH(QString, readBack);
+    TestProgramFolder folder(quorvex::testing::smallBankJson());
+    Connection connection(quorvex::store::connectionStringFor(folder.path()));
+    // A paper of before, then the one of the row: each reads as its own.
+    recordExamPaper(connection, paper("2026-03-01 10:00", 30, {2, 0, 0, 0}, {1, 0, 0, 0}));
+    ExamPaperRecord record = paper("2026-03-02 10:00", 40, {3, 0, 0, 0}, {2, 0, 0, 0});
+    record.aim = aim;
+    const qint64 id = recordExamPaper(connection, record);
+    QCOMPARE(column(connection, QStringLiteral("select count(*) from history_exam_aim")),
+             QStringList{QString::number(rows)});
+    if (rows > 0) {
+        QCOMPARE(column(connection, QStringLiteral("select exam_id || '|' || aim from history_exam_aim")),
+                 QStringList{QStringLiteral("%1|%2").arg(id).arg(aim)});
+    }
+    const QVector<ExamRow> exams = readExamHistory(connection);
+    QCOMPARE(exams.size(), 2);
+    QCOMPARE(exams.at(0).aim, QStringLiteral("随机组卷"));
+    QCOMPARE(exams.at(1).aim, readBack);
+}
+
 void TestStudyHistory::answersAreRecordedWithTheirPageOrNotAtAll() {
     TestProgramFolder folder(quorvex::testing::smallBankJson());
     Connection connection(quorvex::store::connectionStringFor(folder.path()));
@@ -676,7 +711,9 @@ void TestStudyHistory::wrongBankSizesEndWithTheBankNow() {
 void TestStudyHistory::examHistoryCsvBytes() {
     TestProgramFolder folder(quorvex::testing::smallBankJson());
     Connection connection(quorvex::store::connectionStringFor(folder.path()));
-    recordExamPaper(connection, paper("2026-03-08 18:00", 60, {4, 2, 0, 2}, {2, 1, 0, 1}));
+    ExamPaperRecord aimed = paper("2026-03-08 18:00", 60, {4, 2, 0, 2}, {2, 1, 0, 1});
+    aimed.aim = QStringLiteral("错题组卷");
+    recordExamPaper(connection, aimed);
     recordExamPaper(connection, paper("2026-03-04 18:30", 90, {50, 30, 15, 10}, {41, 20, 9, 10}));
     const QByteArray csv = examHistoryCsv(readExamHistory(connection));
     const QByteArray expected =
@@ -688,9 +725,12 @@ void TestStudyHistory::examHistoryCsvBytes() {
         "\xE6\xA1\x88\xE4\xBE\x8B\xE5\x88\x86\xE6\x9E\x90\xE9\xA2\x98,"              // 案例分析题
         "\xE9\x85\x8D\xE4\xBC\x8D\xE9\x80\x89\xE6\x8B\xA9\xE9\xA2\x98,"              // 配伍选择题
         "\xE6\x80\xBB\xE5\x88\x86,"                                                  // 总分
-        "\xE6\xBB\xA1\xE5\x88\x86\r\n"                                               // 满分
-        "2026-03-04 18:30,90,41,20,9,10,80,105\r\n"
-        "2026-03-08 18:00,60,2,1,,1,4,8\r\n";
+        "\xE6\xBB\xA1\xE5\x88\x86,"                                                  // 满分
+        "\xE7\xBB\x84\xE5\x8D\xB7\xE6\x96\xB9\xE5\xBC\x8F\r\n"                       // 组卷方式
+        "2026-03-04 18:30,90,41,20,9,10,80,105,"
+        "\xE9\x9A\x8F\xE6\x9C\xBA\xE7\xBB\x84\xE5\x8D\xB7\r\n"  // 随机组卷
+        "2026-03-08 18:00,60,2,1,,1,4,8,"
+        "\xE9\x94\x99\xE9\xA2\x98\xE7\xBB\x84\xE5\x8D\xB7\r\n";  // 错题组卷
     QCOMPARE(csv, expected);
     QCOMPARE(examHistoryCsv({}), expected.left(expected.indexOf("\r\n") + 2));
 }
