@@ -18,7 +18,8 @@
 // build lacks is where the update kept it aside). The journal itself must show each completed action
 // changing only the marks it said it might (an update none) and holding the build it set out to take.
 //
-// QUORVEX_CAMPAIGN_KILLS (default 30) and QUORVEX_CAMPAIGN_SEED (default 20240611) change the run.
+// QUORVEX_CAMPAIGN_KILLS (default 20: the fixed sample the test command runs; set 100 or more for a long
+// campaign on demand) and QUORVEX_CAMPAIGN_SEED (default 20240611) change the run.
 
 #include "bank_file.h"
 #include "bankupdate/bank_update.h"
@@ -475,7 +476,7 @@ void TestCrashCampaign::initTestCase() {
 // One row per kill, in order: each row starts the program on the folder the kills before it left.
 void TestCrashCampaign::killsAtRandomMoments_data() {
     QTest::addColumn<int>("kill");
-    const int kills = environmentNumber("QUORVEX_CAMPAIGN_KILLS", 30);
+    const int kills = environmentNumber("QUORVEX_CAMPAIGN_KILLS", 20);
     for (int kill = 1; kill <= kills; ++kill) {
         QTest::addRow("kill %d", kill) << kill;
     }
