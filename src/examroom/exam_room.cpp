@@ -1,5 +1,6 @@
 #include "exam_room.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QFrame>
 #include <QGroupBox>
@@ -35,6 +36,7 @@
 #include "examroom/question_markup.h"
 #include "examroom/sample_candidate.h"
 #include "examroom/time_banner.h"
+#include "nightmode/night_colours.h"
 #include "store/store_error.h"
 #include "study/page_view.h"
 
@@ -43,6 +45,21 @@ namespace quorvex::examroom {
 namespace {
 
 const QColor kSkyBlue(0x87, 0xce, 0xeb);
+const QColor kTimeRed(0xc0, 0x00, 0x00);
+const QColor kLateTimeRed(0xd0, 0x00, 0x00);
+
+bool isNight() {
+    return nightmode::isDarkPalette(QApplication::palette());
+}
+
+// The room's sky-blue surfaces, deep blue under night mode's dark palette.
+QColor surfaceColour() {
+    return isNight() ? nightmode::nightColours().roomSurface : kSkyBlue;
+}
+
+QString timeColour(const QColor& day) {
+    return (isNight() ? nightmode::nightColours().wrongMark : day).name();
+}
 
 void fillWith(QWidget* widget, const QColor& colour) {
     widget->setAutoFillBackground(true);
@@ -135,7 +152,7 @@ QWidget* ExamRoom::buildBottomBar() {
     auto* bar = new QWidget(this);
     bar->setObjectName(QStringLiteral("examBottomBar"));
     bar->setFixedHeight(132);
-    fillWith(bar, kSkyBlue);
+    fillWith(bar, surfaceColour());
 
     auto* buttons = new QWidget(bar);
     buttons->setFixedHeight(58);
@@ -195,7 +212,7 @@ QWidget* ExamRoom::buildBottomBar() {
     QFont strong = minutesLabel_->font();
     strong.setBold(true);
     minutesLabel_->setFont(strong);
-    minutesLabel_->setStyleSheet(QStringLiteral("color: #c00000;"));
+    minutesLabel_->setStyleSheet(QStringLiteral("color: %1;").arg(timeColour(kTimeRed)));
     timeLine->addWidget(minutesLabel_);
     minutesUnitLabel_ = label(QStringLiteral("分钟"), bar, QStringLiteral("minutesUnitLabel"));
     timeLine->addWidget(minutesUnitLabel_);
@@ -246,10 +263,10 @@ QScrollArea* ExamRoom::buildPaletteColumn() {
     area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     area->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     area->setFrameShape(QFrame::NoFrame);
-    fillWith(area, kSkyBlue);
+    fillWith(area, surfaceColour());
     paletteCanvas_ = new QWidget;
     paletteCanvas_->setObjectName(QStringLiteral("paletteCanvas"));
-    fillWith(paletteCanvas_, kSkyBlue);
+    fillWith(paletteCanvas_, surfaceColour());
     paletteCanvas_->setFixedSize(kPaletteCanvasWidth, 60);
 
     // The legend: three framed colour boxes with their labels, and the sign of a question marked for
@@ -746,12 +763,15 @@ void ExamRoom::timeRanOut() {
 
 void ExamRoom::showTime() {
     const int left = countdown_.minutesLeft();
-    const QString colour =
-        timeLineIsRed(left) ? QStringLiteral("color: #d00000; font-weight: bold;") : QString();
+    const QString colour = timeLineIsRed(left)
+                               ? QStringLiteral("color: %1; font-weight: bold;").arg(timeColour(kLateTimeRed))
+                               : QString();
     timeLineLabel_->setStyleSheet(colour);
     minutesUnitLabel_->setStyleSheet(colour);
-    minutesLabel_->setStyleSheet(QStringLiteral("color: #c00000;") +
-                                 (timeLineIsRed(left) ? QStringLiteral(" background: #ffe0e0;") : QString()));
+    const QString backing = isNight() ? nightmode::nightColours().control.name() : QStringLiteral("#ffe0e0");
+    minutesLabel_->setStyleSheet(
+        QStringLiteral("color: %1;").arg(timeColour(kTimeRed)) +
+        (timeLineIsRed(left) ? QStringLiteral(" background: %1;").arg(backing) : QString()));
     const int paperSize = session_ ? static_cast<int>(session_->paper().size()) : 0;
     paceBars_->setPace(Countdown::kExamMinutes - left, Countdown::kExamMinutes,
                        session_ ? session_->answeredCount() : 0, paperSize);
