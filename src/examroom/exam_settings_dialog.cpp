@@ -34,10 +34,13 @@ ExamSettingsDialog::ExamSettingsDialog(const QString& dataFolder, UserDialogs& d
     setModal(true);
     setFixedSize(460, 340);
     setStyleSheet(QStringLiteral(
+        // A light dialog whatever the windows' palette (night mode's is dark): its texts say their colour.
         "QDialog#ExamSettingsDialog { background: #f3f7fa; }"
-        "QLabel#settingsHeading { color: #1d5f82; }"
-        "QLabel#settingsTip { color: #b3412f; }"
-        "QLineEdit { padding: 3px 6px; border: 1px solid #9fb4c4; border-radius: 3px; background: white; }"
+        "QDialog#ExamSettingsDialog QLabel, QDialog#ExamSettingsDialog QCheckBox { color: #1c2a36; }"
+        "QDialog#ExamSettingsDialog QLabel#settingsHeading { color: #1d5f82; }"
+        "QDialog#ExamSettingsDialog QLabel#settingsTip { color: #b3412f; }"
+        "QLineEdit { padding: 3px 6px; border: 1px solid #9fb4c4; border-radius: 3px; background: white;"
+        " color: #1c2a36; }"
         "QLineEdit:disabled { background: #e6ebef; color: #55636e; }"
         "QPushButton { min-width: 88px; min-height: 30px; }"));
 

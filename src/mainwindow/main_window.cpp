@@ -369,7 +369,7 @@ QWidget* MainWindow::buildToolBar() {
     logo->setObjectName(QStringLiteral("bannerLogo"));
     // At the window's default width the buttons leave the logo a little less than its width: it gives way.
     logo->setFixedHeight(56);
-    logo->setMinimumWidth(150);
+    logo->setMinimumWidth(120);
     logo->setMaximumWidth(206);
     const QImage logoPicture = PictureCache::instance().picture(pictureFolder() + QStringLiteral("logo.png"));
     if (logoPicture.isNull()) {
