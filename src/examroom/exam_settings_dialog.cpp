@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPalette>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
@@ -33,8 +34,10 @@ ExamSettingsDialog::ExamSettingsDialog(const QString& dataFolder, UserDialogs& d
     setWindowTitle(QStringLiteral("参数设置"));
     setModal(true);
     setFixedSize(460, 340);
+    // A light dialog whatever the windows' palette (night mode's is dark): its fields, box and buttons too.
+    setPalette(QPalette(QColor(0xe6, 0xeb, 0xef), QColor(0xf3, 0xf7, 0xfa)));
     setStyleSheet(QStringLiteral(
-        // A light dialog whatever the windows' palette (night mode's is dark): its texts say their colour.
+        // Its texts say their colour, as the style sheet's colours do not pass to the children.
         "QDialog#ExamSettingsDialog { background: #f3f7fa; }"
         "QDialog#ExamSettingsDialog QLabel, QDialog#ExamSettingsDialog QCheckBox { color: #1c2a36; }"
         "QDialog#ExamSettingsDialog QLabel#settingsHeading { color: #1d5f82; }"

@@ -2,6 +2,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPalette>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -28,6 +29,8 @@ HandInSummaryPanel::HandInSummaryPanel(QWidget* parent) : QFrame(parent) {
     setLineWidth(2);
     setAutoFillBackground(true);
     setStyleSheet(QStringLiteral("#handInSummary { background: #f7fbff; border: 2px solid #3b78b0; }"));
+    // Light whatever the windows' palette (night mode's is dark): its texts and buttons with it.
+    setPalette(QPalette(QColor(0xe6, 0xeb, 0xef), QColor(0xf7, 0xfb, 0xff)));
 
     auto* heading = new QLabel(handInSummaryHeading(), this);
     heading->setObjectName(QStringLiteral("handInSummaryHeading"));
