@@ -65,6 +65,7 @@ QVector<ContrastPair> contrastPairs(const NightColours& c) {
         {"status bar", c.statusText, c.base, kBodyTextContrast},
         {"disabled text", c.disabledText, c.window, kMarkContrast},
         {"exam room text", c.windowText, c.roomSurface, kBodyTextContrast},
+        {"red caption on a button", c.wrongMark, c.button, kMarkContrast},
         {"exam room's red time", c.wrongMark, c.roomSurface, kMarkContrast},
         {"exam room's red time on its backing", c.wrongMark, c.control, kMarkContrast},
     };
