@@ -1,5 +1,6 @@
 #include "exam_room.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QFrame>
 #include <QGroupBox>
@@ -36,6 +37,7 @@
 #include "examroom/question_markup.h"
 #include "examroom/sample_candidate.h"
 #include "examroom/time_banner.h"
+#include "nightmode/night_colours.h"
 #include "store/store_error.h"
 #include "study/page_view.h"
 
@@ -44,6 +46,21 @@ namespace quorvex::examroom {
 namespace {
 
 const QColor kSkyBlue(0x87, 0xce, 0xeb);
+const QColor kTimeRed(0xc0, 0x00, 0x00);
+const QColor kLateTimeRed(0xd0, 0x00, 0x00);
+
+bool isNight() {
+    return nightmode::isDarkPalette(QApplication::palette());
+}
+
+// The room's sky-blue surfaces, deep blue under night mode's dark palette.
+QColor surfaceColour() {
+    return isNight() ? nightmode::nightColours().roomSurface : kSkyBlue;
+}
+
+QString timeColour(const QColor& day) {
+    return (isNight() ? nightmode::nightColours().wrongMark : day).name();
+}
 
 void fillWith(QWidget* widget, const QColor& colour) {
     widget->setAutoFillBackground(true);
@@ -136,7 +153,7 @@ QWidget* ExamRoom::buildBottomBar() {
     auto* bar = new QWidget(this);
     bar->setObjectName(QStringLiteral("examBottomBar"));
     bar->setFixedHeight(132);
-    fillWith(bar, kSkyBlue);
+    fillWith(bar, surfaceColour());
 
     auto* buttons = new QWidget(bar);
     buttons->setFixedHeight(58);
@@ -196,7 +213,7 @@ QWidget* ExamRoom::buildBottomBar() {
     QFont strong = minutesLabel_->font();
     strong.setBold(true);
     minutesLabel_->setFont(strong);
-    minutesLabel_->setStyleSheet(QStringLiteral("color: #c00000;"));
+    minutesLabel_->setStyleSheet(QStringLiteral("color: %1;").arg(timeColour(kTimeRed)));
     timeLine->addWidget(minutesLabel_);
     minutesUnitLabel_ = label(QStringLiteral("分钟"), bar, QStringLiteral("minutesUnitLabel"));
     timeLine->addWidget(minutesUnitLabel_);
@@ -247,10 +264,10 @@ QScrollArea* ExamRoom::buildPaletteColumn() {
     area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     area->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     area->setFrameShape(QFrame::NoFrame);
-    fillWith(area, kSkyBlue);
+    fillWith(area, surfaceColour());
     paletteCanvas_ = new QWidget;
     paletteCanvas_->setObjectName(QStringLiteral("paletteCanvas"));
-    fillWith(paletteCanvas_, kSkyBlue);
+    fillWith(paletteCanvas_, surfaceColour());
     paletteCanvas_->setFixedSize(kPaletteCanvasWidth, 60);
 
     // The legend: three framed colour boxes with their labels, and the sign of a question marked for
@@ -756,12 +773,15 @@ void ExamRoom::timeRanOut() {
 
 void ExamRoom::showTime() {
     const int left = countdown_.minutesLeft();
-    const QString colour =
-        timeLineIsRed(left) ? QStringLiteral("color: #d00000; font-weight: bold;") : QString();
+    const QString colour = timeLineIsRed(left)
+                               ? QStringLiteral("color: %1; font-weight: bold;").arg(timeColour(kLateTimeRed))
+                               : QString();
     timeLineLabel_->setStyleSheet(colour);
     minutesUnitLabel_->setStyleSheet(colour);
-    minutesLabel_->setStyleSheet(QStringLiteral("color: #c00000;") +
-                                 (timeLineIsRed(left) ? QStringLiteral(" background: #ffe0e0;") : QString()));
+    const QString backing = isNight() ? nightmode::nightColours().control.name() : QStringLiteral("#ffe0e0");
+    minutesLabel_->setStyleSheet(
+        QStringLiteral("color: %1;").arg(timeColour(kTimeRed)) +
+        (timeLineIsRed(left) ? QStringLiteral(" background: %1;").arg(backing) : QString()));
     const int paperSize = session_ ? static_cast<int>(session_->paper().size()) : 0;
     paceBars_->setPace(Countdown::kExamMinutes - left, Countdown::kExamMinutes,
                        session_ ? session_->answeredCount() : 0, paperSize);

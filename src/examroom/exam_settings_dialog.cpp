@@ -1,5 +1,6 @@
 #include "examroom/exam_settings_dialog.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -14,6 +15,7 @@
 
 #include "common/user_dialogs.h"
 #include "examroom/exam_options.h"
+#include "nightmode/night_colours.h"
 #include "store/store_error.h"
 
 namespace quorvex::examroom {
@@ -35,13 +37,7 @@ ExamSettingsDialog::ExamSettingsDialog(const QString& dataFolder, UserDialogs& d
     setWindowTitle(QStringLiteral("参数设置"));
     setModal(true);
     setFixedSize(460, 380);
-    setStyleSheet(QStringLiteral(
-        "QDialog#ExamSettingsDialog { background: #f3f7fa; }"
-        "QLabel#settingsHeading { color: #1d5f82; }"
-        "QLabel#settingsTip { color: #b3412f; }"
-        "QLineEdit { padding: 3px 6px; border: 1px solid #9fb4c4; border-radius: 3px; background: white; }"
-        "QLineEdit:disabled { background: #e6ebef; color: #55636e; }"
-        "QPushButton { min-width: 88px; min-height: 30px; }"));
+    applyColours();
 
     auto* heading = new QLabel(QStringLiteral("请您设置模拟考试题的参数"), this);
     heading->setObjectName(QStringLiteral("settingsHeading"));
@@ -136,7 +132,31 @@ QLineEdit* ExamSettingsDialog::countField(int position) const {
     return position >= 1 && position <= kExamTypeCount ? fields_[static_cast<size_t>(position - 1)] : nullptr;
 }
 
+void ExamSettingsDialog::applyColours() {
+    // Light by day; dark like the windows around it under night mode's palette, which may have been
+    // switched since the dialog was made.
+    const bool night = nightmode::isDarkPalette(QApplication::palette());
+    const nightmode::NightColours& c = nightmode::nightColours();
+    const auto pick = [night](const QColor& dark, const char* light) {
+        return night ? dark.name() : QString::fromLatin1(light);
+    };
+    setStyleSheet(
+        QStringLiteral(
+            "QDialog#ExamSettingsDialog { background: %1; }"
+            "QDialog#ExamSettingsDialog QLabel, QDialog#ExamSettingsDialog QCheckBox { color: %2; }"
+            "QDialog#ExamSettingsDialog QLabel#settingsHeading { color: %3; }"
+            "QDialog#ExamSettingsDialog QLabel#settingsTip { color: %4; }"
+            "QLineEdit { padding: 3px 6px; border: 1px solid %5; border-radius: 3px; background: %6;"
+            " color: %2; }"
+            "QLineEdit:disabled { background: %7; color: %8; }"
+            "QPushButton { min-width: 88px; min-height: 30px; }")
+            .arg(pick(c.window, "#f3f7fa"), pick(c.windowText, "#1c2a36"), pick(c.accent, "#1d5f82"),
+                 pick(c.wrongMark, "#b3412f"), pick(c.accentLine, "#9fb4c4"), pick(c.base, "white"),
+                 pick(c.control, "#e6ebef"), pick(c.disabledText, "#55636e")));
+}
+
 void ExamSettingsDialog::showEvent(QShowEvent* event) {
+    applyColours();
     reload();
     QDialog::showEvent(event);
 }

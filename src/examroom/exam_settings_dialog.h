@@ -52,6 +52,7 @@ class ExamSettingsDialog : public QDialog {
     void closeEvent(QCloseEvent* event) override;
 
   private:
+    void applyColours();
     ExamCountTexts typedCounts() const;
     // Stores the hand-in option the candidate just chose; on failure says so and shows the stored one.
     void storeAutoHandIn(bool on);

@@ -1,9 +1,12 @@
 #include "examroom/hand_in_summary_panel.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include "nightmode/night_colours.h"
 
 namespace quorvex::examroom {
 
@@ -27,7 +30,14 @@ HandInSummaryPanel::HandInSummaryPanel(QWidget* parent) : QFrame(parent) {
     setFrameStyle(QFrame::Box | QFrame::Plain);
     setLineWidth(2);
     setAutoFillBackground(true);
-    setStyleSheet(QStringLiteral("#handInSummary { background: #f7fbff; border: 2px solid #3b78b0; }"));
+    // Light by day, dark under night mode's palette (the room is made afresh for every exam).
+    const bool night = nightmode::isDarkPalette(QApplication::palette());
+    const nightmode::NightColours& c = nightmode::nightColours();
+    setStyleSheet(QStringLiteral("#handInSummary { background: %1; border: 2px solid %2; }"
+                                 "#handInSummary QLabel { color: %3; }")
+                      .arg(night ? c.window.name() : QStringLiteral("#f7fbff"),
+                           night ? c.accentLine.name() : QStringLiteral("#3b78b0"),
+                           night ? c.windowText.name() : QStringLiteral("#1c2a36")));
 
     auto* heading = new QLabel(handInSummaryHeading(), this);
     heading->setObjectName(QStringLiteral("handInSummaryHeading"));
@@ -54,7 +64,8 @@ HandInSummaryPanel::HandInSummaryPanel(QWidget* parent) : QFrame(parent) {
         button(QStringLiteral("转到第一道标记题"), QStringLiteral("summaryFirstMarkedButton"), this);
     back_ = button(QStringLiteral("返回答题"), QStringLiteral("summaryBackButton"), this);
     handIn_ = button(QStringLiteral("确认交卷"), QStringLiteral("summaryHandInButton"), this);
-    handIn_->setStyleSheet(QStringLiteral("QPushButton { color: #a00000; font-weight: bold; }"));
+    handIn_->setStyleSheet(QStringLiteral("QPushButton { color: %1; font-weight: bold; }")
+                               .arg(night ? c.wrongMark.name() : QStringLiteral("#a00000")));
     connect(firstUnanswered_, &QPushButton::clicked, this,
             [this] { Q_EMIT firstUnansweredChosen(summary_.firstUnanswered); });
     connect(firstMarked_, &QPushButton::clicked, this,

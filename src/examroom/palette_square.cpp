@@ -42,7 +42,10 @@ void PaletteSquare::setColour(ButtonColour colour) {
     QPalette colours = palette();
     colours.setColor(QPalette::Window, colourOf(colour));
     const bool dark = colour == ButtonColour::Red || colour == ButtonColour::Blue;
-    colours.setColor(QPalette::WindowText, dark ? QColor(Qt::white) : QColor(Qt::black));
+    // The face colour is the windows' button colour, dark under night mode: its text is theirs too.
+    const QColor text = colour == ButtonColour::Face ? QApplication::palette().color(QPalette::ButtonText)
+                                                     : QColor(Qt::black);
+    colours.setColor(QPalette::WindowText, dark ? QColor(Qt::white) : text);
     setPalette(colours);
 }
 

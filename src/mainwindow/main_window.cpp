@@ -45,6 +45,9 @@
 #include "mainwindow/title_bar.h"
 #include "mainwindow/update_check.h"
 #include "mainwindow/version_check.h"
+#include "nightmode/night_colours.h"
+#include "nightmode/night_mode.h"
+#include "nightmode/night_page_style.h"
 #include "practice/page_grader.h"  // grading
 #include "practice/result_report.h"
 #include "practice/wrong_bank_manager.h"
@@ -106,6 +109,9 @@ MainWindow::MainWindow(const QString& programFolder, const QString& dataFolder, 
     QFont windowFont = font();
     windowFont.setFamilies({QStringLiteral("Microsoft YaHei"), QStringLiteral("Noto Sans CJK SC")});
     setFont(windowFont);
+    // Night mode, kept beside the window's layout, colours the window from the start.
+    nightMode_ = new nightmode::NightMode(layoutFile(), this);
+    connect(nightMode_, &nightmode::NightMode::switched, this, &MainWindow::applyStyle);
     buildLayout();
     applyStyle();
     placeOnScreen();
@@ -330,6 +336,8 @@ QWidget* MainWindow::buildToolBar() {
         {"serviceButton", "zxkf-1.jpg", "zxkf-2.jpg", "zxkf-3.jpg", "在线客服", &MainWindow::openServicePage},
         {"purchaseButton", "zxsc-1.jpg", "zxsc-2.jpg", "zxsc-3.jpg", "在线购买",
          &MainWindow::openPurchasePage},
+        {"nightModeButton", "yjms-1.jpg", "yjms-2.jpg", "yjms-3.jpg", "夜间模式",
+         &MainWindow::toggleNightMode},
         {"helpButton", "sybz-1.jpg", "sybz-2.jpg", "sybz-3.jpg", "使用帮助", &MainWindow::openHelp},
     };
 
@@ -364,7 +372,7 @@ QWidget* MainWindow::buildToolBar() {
     logo->setObjectName(QStringLiteral("bannerLogo"));
     // At the window's default width the buttons leave the logo a little less than its width: it gives way.
     logo->setFixedHeight(56);
-    logo->setMinimumWidth(150);
+    logo->setMinimumWidth(120);
     logo->setMaximumWidth(206);
     const QImage logoPicture = PictureCache::instance().picture(pictureFolder() + QStringLiteral("logo.png"));
     if (logoPicture.isNull()) {
@@ -528,7 +536,8 @@ QWidget* MainWindow::buildStatusBar() {
 void MainWindow::applyStyle() {
     const QString window = designColor(kWindowColor).name();
     const QString tree = designColor(kTreeColor).name();
-    setStyleSheet(QStringLiteral(R"(
+    setStyleSheet(
+        QStringLiteral(R"(
 #windowFrame { background: %1; }
 #titleLabel { color: white; font-size: 13px; font-weight: bold; }
 #bannerLogo { color: %1; }
@@ -549,7 +558,8 @@ void MainWindow::applyStyle() {
 #statusBar::item { border: none; }
 #questionCountPanel, #contactPanel { border-right: 1px solid #c7d5dc; }
 )")
-                      .arg(window, tree));
+            .arg(window, tree) +
+        (nightMode_->isOn() ? nightmode::nightChromeStyleSheet(nightmode::nightColours()) : QString()));
 }
 
 void MainWindow::placeOnScreen() {

@@ -84,6 +84,10 @@ namespace quorvex::helpwindow {
 class HelpWindow;
 }  // namespace quorvex::helpwindow
 
+namespace quorvex::nightmode {
+class NightMode;
+}  // namespace quorvex::nightmode
+
 namespace quorvex::mainwindow {
 
 class TitleBar;
@@ -212,6 +216,8 @@ class MainWindow : public QMainWindow, public PageHost {
     void openServicePage();
     void openPurchasePage();
     void openHelp();
+    // 夜间模式 (nightmode/): the windows and every page dark, or light again; kept for the next start.
+    void toggleNightMode();
     // The statistics window, over the main window or over another window of the program (the result
     // window); a click on a chapter there opens it here in the exercise view.
     void openStatistics();
@@ -273,6 +279,7 @@ class MainWindow : public QMainWindow, public PageHost {
     review::DailyReviewEntry* dailyReview() const { return dailyReview_; }
     search::SearchField* searchField() const { return searchField_; }
     practice::WrongBankManager* wrongBankManager();
+    nightmode::NightMode* nightMode() const { return nightMode_; }
 
   Q_SIGNALS:
     // Activation has run the chapter view for node 2.
@@ -383,6 +390,7 @@ class MainWindow : public QMainWindow, public PageHost {
     bankupdate::BankImport* bankImport_ = nullptr;
     UpdateChecker* updateChecker_ = nullptr;
     helpwindow::HelpWindow* helpWindow_ = nullptr;  // made on first use
+    nightmode::NightMode* nightMode_ = nullptr;
     ModalRunner runModal_;
     UrlOpener openUrl_;
     // Opens a web page or document; says so, with the address to open by hand, when nothing opened it.

@@ -28,6 +28,7 @@
 #include "mainwindow/main_window.h"
 #include "mainwindow/title_bar.h"
 #include "mainwindow/update_check.h"
+#include "nightmode/night_mode.h"
 #include "search/search_field.h"
 #include "study/page_view.h"
 #include "windowlayout/remembered_layout.h"
@@ -301,6 +302,10 @@ void MainWindow::openHelp() {
                                  QString(), UserDialogs::Icon::Warning);
         }
     });
+}
+
+void MainWindow::toggleNightMode() {
+    nightMode_->toggle();
 }
 
 void MainWindow::mousePressEvent(QMouseEvent* event) {

@@ -55,7 +55,7 @@ WrongBankManager::WrongBankManager(const QString& programFolder, UserDialogs& di
     list_->setFrameShape(QFrame::NoFrame);
     list_->setFont(songTi(16));
     list_->setStyleSheet(
-        QStringLiteral("QTreeWidget { background: rgb(233, 246, 250); }"
+        QStringLiteral("QTreeWidget { background: rgb(233, 246, 250); color: #1c2a36; }"
                        "QTreeWidget::item { border-bottom: 1px solid #c9dde4; }"));
 
     auto* strip = new QWidget(this);

@@ -19,6 +19,7 @@ const QVector<ActionShortcut>& actionShortcuts() {
         {QKeySequence(Qt::CTRL | Qt::Key_U), {QStringLiteral("updateButton")}},
         {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), {QStringLiteral("serviceButton")}},
         {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P), {QStringLiteral("purchaseButton")}},
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N), {QStringLiteral("nightModeButton")}},
         {QKeySequence(Qt::Key_F1), {QStringLiteral("helpButton")}},
         // The button row above the page.
         {QKeySequence(Qt::CTRL | Qt::Key_D),

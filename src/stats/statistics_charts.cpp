@@ -1,5 +1,6 @@
 #include "stats/statistics_charts.h"
 
+#include <QAbstractBarSeries>
 #include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
@@ -65,6 +66,27 @@ qreal timeValue(const QDateTime& time) {
 
 int chapterIndexOfBar(int bar, int chapterCount) {
     return chapterCount - 1 - bar;
+}
+
+void dressForDarkWindow(QChart* chart, const DarkChartColours& colours) {
+    chart->setBackgroundBrush(colours.background);
+    chart->setPlotAreaBackgroundVisible(false);
+    chart->setTitleBrush(colours.text);
+    chart->legend()->setLabelColor(colours.text);
+    for (QAbstractAxis* axis : chart->axes()) {
+        axis->setLabelsColor(colours.text);
+        axis->setTitleBrush(colours.text);
+        axis->setGridLineColor(colours.grid);
+        axis->setMinorGridLineColor(colours.grid);
+        axis->setLinePenColor(colours.grid);
+    }
+    for (QAbstractSeries* series : chart->series()) {
+        if (auto* bars = qobject_cast<QAbstractBarSeries*>(series)) {
+            for (QBarSet* set : bars->barSets()) {
+                set->setLabelColor(colours.text);
+            }
+        }
+    }
 }
 
 QString chapterLabel(const QString& name) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QString>
 #include <QVector>
 
@@ -27,6 +28,15 @@ QChart* wrongBankChart(const QVector<BankSizePoint>& points);
 // The questions due on each of the coming days, stacked: the stable ones (remembered for more than 30 days)
 // and the rest.
 QChart* dueForecastChart(const DueForecast& forecast);
+
+// Colours a chart built above for a dark window (night mode): its background, texts, axes and grid, and
+// the labels on its bars; the series keep their colours.
+struct DarkChartColours {
+    QColor background;
+    QColor text;
+    QColor grid;
+};
+void dressForDarkWindow(QChart* chart, const DarkChartColours& colours);
 
 // A chapter name shortened for an axis label.
 QString chapterLabel(const QString& name);

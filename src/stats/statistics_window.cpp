@@ -23,6 +23,7 @@
 #include <exception>
 
 #include "common/user_dialogs.h"
+#include "nightmode/night_colours.h"
 #include "stats/exam_history_csv.h"
 #include "stats/statistics_charts.h"
 #include "store/connection.h"
@@ -114,6 +115,16 @@ StatisticsWindow::StatisticsWindow(store::Connection& connection, UserDialogs& d
         "QLabel[role=\"caption\"] { color: #555; }"
         "QLabel[role=\"note\"] { color: #888; font-size: 11px; }"
         "QLabel[role=\"empty\"] { color: #777; font-size: 16px; }"));
+    if (nightmode::isDarkPalette(palette())) {
+        const nightmode::NightColours& night = nightmode::nightColours();
+        setStyleSheet(styleSheet() +
+                      QStringLiteral("QFrame#overviewCard { background: %1; border-color: %2; }"
+                                     "QLabel[role=\"value\"] { color: %3; }"
+                                     "QLabel[role=\"caption\"], QLabel[role=\"note\"], "
+                                     "QLabel[role=\"empty\"] { color: %4; }")
+                          .arg(night.control.name(), night.accentLine.name(), night.accent.name(),
+                               night.inkSoft.name()));
+    }
 }
 
 StatisticsWindow::~StatisticsWindow() = default;
@@ -229,6 +240,10 @@ QWidget* StatisticsWindow::buildOverview() {
 
 QWidget* StatisticsWindow::chartOrEmpty(const char* objectName, QChart* chart, const QString& emptyText,
                                         bool empty) {
+    if (nightmode::isDarkPalette(palette())) {
+        const nightmode::NightColours& night = nightmode::nightColours();
+        dressForDarkWindow(chart, {night.base, night.windowText, night.accentLine});
+    }
     auto* stack = new QStackedWidget(this);
     auto* view = new QChartView(chart, stack);
     view->setObjectName(QString::fromLatin1(objectName));

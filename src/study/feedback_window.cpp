@@ -163,7 +163,7 @@ void FeedbackWindow::buildLayout() {
 #problemGroup { font-weight: bold; color: #29454d; }
 #problemGroup QCheckBox { font-weight: normal; color: #27313b; }
 #descriptionLabel { font-weight: bold; color: #29454d; }
-#descriptionEdit { background: white; }
+#descriptionEdit { background: white; color: #27313b; }
 #descriptionNote { color: #5d6975; }
 #descriptionNote[cut="true"] { color: #b3261e; }
 #sendingLabel { color: #2f6690; }

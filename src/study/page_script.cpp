@@ -84,6 +84,17 @@ QString pagePolicyScript() {
            jsStringLiteral(QString::fromLatin1(kPagePolicy)) + QLatin1String(");");
 }
 
+QString sharedStyleScript(const QString& css) {
+    return QLatin1String(
+               "(function(c){var d=document,e=d.getElementById('qvSharedStyle');"
+               "if(!c){if(e)e.remove();return;}"
+               "if(!e){e=d.createElement('style');e.id='qvSharedStyle';}"
+               "var h=d.head||d.documentElement;if(!h)return;"
+               "if(e.parentNode!==h||h.lastElementChild!==e)h.appendChild(e);"
+               "if(e.textContent!==c)e.textContent=c;})(") +
+           jsStringLiteral(css) + QLatin1String(");");
+}
+
 QString rewriteLocationCalls(QString html) {
     // "window.location.href(" contains "location.href(", so one replacement covers both forms.
     html.replace(QLatin1String("location.href("), QLatin1String("location.assign("));

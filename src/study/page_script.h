@@ -20,6 +20,10 @@ inline constexpr char kPagePolicy[] =
 // fragment arrives.
 QString pagePolicyScript();
 
+// A script that puts `css` in a style element of its own at the end of the document's head, after the
+// page's own styles, or takes that element away when `css` is empty. Run again, it replaces the text.
+QString sharedStyleScript(const QString& css);
+
 // A double-quoted JavaScript string literal holding exactly the given text.
 QString jsStringLiteral(const QString& text);
 

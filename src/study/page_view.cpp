@@ -151,6 +151,20 @@ class InputWatcher : public QObject {
     using QObject::QObject;
 };
 
+// The style every page gets after its own (PageView::setSharedStyle) and the views' background colour.
+struct SharedStyle {
+    QString css;
+    QColor background;
+    QList<PageView*> views;  // every page view alive
+};
+
+SharedStyle& sharedStyle() {
+    static SharedStyle style;
+    return style;
+}
+
+const QString kSharedStyleScriptName = QStringLiteral("quorvex-shared-style");
+
 // One private profile for all page views of the process: creating a profile is slow. Off the record,
 // so nothing is written to disk.
 QWebEngineProfile* sharedProfile() {
@@ -263,7 +277,11 @@ struct ScriptResult {
 
 class PageView::Page : public QWebEnginePage {
   public:
-    Page(QWebEngineProfile* profile, PageView* view) : QWebEnginePage(profile, view), view_(view) {}
+    Page(QWebEngineProfile* profile, PageView* view) : QWebEnginePage(profile, view), view_(view) {
+        if (sharedStyle().background.isValid()) {
+            setBackgroundColor(sharedStyle().background);
+        }
+    }
 
     // From now on every navigation is refused.
     void detach() {
@@ -344,6 +362,34 @@ PageView::PageView(QWidget* parent) : QWebEngineView(parent), d_(new Private) {
     d_->page->setUrlRequestInterceptor(d_->guard);
     attachPage();
     InputWatcher::install();
+    sharedStyle().views.append(this);
+}
+
+void PageView::setSharedStyle(const QString& css, const QColor& background) {
+    SharedStyle& style = sharedStyle();
+    style.css = css;
+    style.background = background;
+    QWebEngineScriptCollection* scripts = sharedProfile()->scripts();
+    for (const QWebEngineScript& old : scripts->find(kSharedStyleScriptName)) {
+        scripts->remove(old);
+    }
+    const QString script = sharedStyleScript(css);
+    if (!css.isEmpty()) {
+        QWebEngineScript added;
+        added.setName(kSharedStyleScriptName);
+        added.setSourceCode(script);
+        added.setInjectionPoint(QWebEngineScript::DocumentReady);
+        added.setWorldId(QWebEngineScript::ApplicationWorld);
+        added.setRunsOnSubFrames(true);
+        scripts->insert(added);
+    }
+    for (PageView* view : std::as_const(style.views)) {
+        view->d_->page->setBackgroundColor(background.isValid() ? background : QColor(Qt::white));
+        // Nothing waits for the script: the page on screen takes the style when the engine gets to it.
+        view->d_->page->runJavaScript(script, QWebEngineScript::ApplicationWorld);
+        // A spare document was made with the old style.
+        view->dropSpare();
+    }
 }
 
 void PageView::noteUserInput() {
@@ -486,6 +532,7 @@ void PageView::scheduleSpare(const QUrl& url) {
 }
 
 PageView::~PageView() {
+    sharedStyle().views.removeOne(this);
     // The pages are the view's children and outlive this part of the view.
     dropSpare();
     disconnect(d_->page, nullptr, this, nullptr);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QHash>
 #include <QStringList>
 #include <QVariant>
@@ -98,6 +99,12 @@ class PageView : public QWebEngineView {
     void setZoomLevel(int level);
     // body.style.fontSize as a plain number of pixels.
     void setBodyFontSize(int size);
+    // A style sheet every page of every page view of the process gets after its own styles (night mode's),
+    // and the colour the views show where no page has been painted yet; an empty `css` and an invalid
+    // colour go back to the pages as they are. Takes effect at once in the pages on screen and in every
+    // page loaded later.
+    static void setSharedStyle(const QString& css, const QColor& background);
+
     // Sends the queued fragments and waits, at most `timeoutMs`, until the engine has laid them out and
     // painted a frame with them, so that what is in the page is on screen before more work starts.
     // Emits painted() when the frame came; returns false on time-out or without a ready page.

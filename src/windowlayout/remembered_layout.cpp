@@ -65,7 +65,10 @@ RememberedLayout readRememberedLayout(const QString& path) {
 
 bool writeRememberedLayout(const QString& path, const RememberedLayout& layout) {
     QSettings settings(path, QSettings::IniFormat);
-    settings.clear();
+    // Only the layout's own items are replaced: the file keeps other display settings (night mode).
+    for (const QString& key : {kGeometryKey, kMaximizedKey, kPaneWidthKey, kTextStepKey, kTextPixelsKey}) {
+        settings.remove(key);
+    }
     if (layout.normalGeometry) {
         const QRect& r = *layout.normalGeometry;
         settings.setValue(kGeometryKey,

@@ -29,7 +29,8 @@ constexpr int kMaxPaneWidth = 1200;
 
 // `path`: the settings file (INI). A missing or damaged file reads as all unset.
 RememberedLayout readRememberedLayout(const QString& path);
-// Writes every item that is set; returns false when the file could not be written.
+// Writes every item that is set and removes the layout's items that are not, leaving the file's other
+// items; returns false when the file could not be written.
 bool writeRememberedLayout(const QString& path, const RememberedLayout& layout);
 
 // The stored window rectangle where it can be shown now: kept when its top strip (where the title bar is)

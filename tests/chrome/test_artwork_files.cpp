@@ -77,7 +77,7 @@ void ArtworkFilesTest::everyControlHasPicturesThatChangeWithItsState_data() {
     };
     QTest::newRow("exercise sets") << QStringList{"kstk-1.jpg", "KSTK-2.jpg", "KSTK-3.jpg"} << QSize(63, 64);
     for (const char* stem :
-         {"wdsc", "rjdh", "mnkc", "cttk", "mrfx", "sjbf", "drtk", "rjsj", "zxkf", "zxsc", "sybz"}) {
+         {"wdsc", "rjdh", "mnkc", "cttk", "mrfx", "sjbf", "drtk", "rjsj", "zxkf", "zxsc", "yjms", "sybz"}) {
         QTest::newRow(stem) << three(QString::fromLatin1(stem), QStringLiteral("jpg")) << toolbar;
     }
     QTest::newRow("restore keeps its idle picture when pressed")

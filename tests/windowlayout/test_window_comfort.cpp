@@ -1,9 +1,12 @@
 // The main window as a candidate meets it every day, in the real window on a real bank: its size, place,
 // maximized state, pane width and text size come back at the next start and the text size holds from
 // chapter to chapter; every button of the toolbar and the button row has a key, shown in its tool tip,
-// and no key works while a dialog is open.
+// and no key works while a dialog is open; night mode darkens the window, its pages, the exam room and the
+// statistics, and comes back at the next start.
 
 #include <QAbstractButton>
+#include <QChart>
+#include <QChartView>
 #include <QDialog>
 #include <QFile>
 #include <QRegularExpression>
@@ -14,8 +17,11 @@
 #include <algorithm>
 #include <memory>
 
+#include "examroom/exam_room.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/main_window_texts.h"
+#include "nightmode/contrast.h"
+#include "nightmode/night_colours.h"
 #include "practice/page_grader.h"
 #include "practice/result_report.h"
 #include "scripted_dialogs.h"
@@ -63,6 +69,25 @@ struct Session {
         QTRY_VERIFY_WITH_TIMEOUT(idle(), kTimeoutMs);
     }
     QString layoutFile() const { return folder.path() + QStringLiteral("Data/window.ini"); }
+    // A computed colour of the page ("rgb(29, 34, 39)"); invalid when the page does not answer.
+    QColor pageColour(const QString& element, const char* property) {
+        const QString text =
+            window->pageView()
+                ->runScript(QStringLiteral("(function(e){return e?getComputedStyle(e).%1:'';})(%2)")
+                                .arg(QLatin1String(property), element))
+                .toString();
+        const QRegularExpression rgb(QStringLiteral("^rgba?\\((\\d+), (\\d+), (\\d+)"));
+        const QRegularExpressionMatch match = rgb.match(text);
+        return match.hasMatch()
+                   ? QColor(match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3).toInt())
+                   : QColor();
+    }
+    QColor pageBackground() { return pageColour(QStringLiteral("document.body"), "backgroundColor"); }
+    // The chapter tree as painted, away from its items.
+    QColor treeColour() {
+        QWidget* tree = window->findChild<QWidget*>(QStringLiteral("chapterTree"));
+        return tree->grab().toImage().pixelColor(tree->width() / 2, tree->height() - 4);
+    }
 
     TestProgramFolder folder;
     ScriptedDialogs dialogs;
@@ -182,11 +207,11 @@ class TestWindowComfort : public QObject {
             }
         }
         QCOMPARE(session.button("backupButton")->toolTip(), QStringLiteral("数据备份（Ctrl+B）"));
-        const QStringList toolbar{"exerciseButton", "favouritesButton",     "computerExamButton",
-                                  "examRoomButton", "wrongQuestionsButton", "statisticsButton",
-                                  "backupButton",   "dataRestoreButton",    "importBankButton",
-                                  "updateButton",   "serviceButton",        "purchaseButton",
-                                  "helpButton"};
+        const QStringList toolbar{
+            "exerciseButton",       "favouritesButton", "computerExamButton", "examRoomButton",
+            "wrongQuestionsButton", "statisticsButton", "backupButton",       "dataRestoreButton",
+            "importBankButton",     "updateButton",     "serviceButton",      "purchaseButton",
+            "nightModeButton",      "helpButton"};
         for (const QString& name : toolbar) {
             QVERIFY2(session.button(qPrintable(name))->toolTip().contains(QStringLiteral("（")),
                      qPrintable(name));
@@ -214,13 +239,31 @@ class TestWindowComfort : public QObject {
                            : window.pageView()->isAncestorOf(next) ? QStringLiteral("page")
                                                                    : next->objectName());
         }
-        const QStringList expected{
-            "exerciseButton",       "favouritesButton",   "computerExamButton", "examRoomButton",
-            "wrongQuestionsButton", "dailyReviewButton",  "statisticsButton",   "backupButton",
-            "dataRestoreButton",    "importBankButton",   "updateButton",       "serviceButton",
-            "purchaseButton",       "helpButton",         "searchField",        "chapterTree",
-            "showAnswersButton",    "answerAgainButton",  "handInButton",       "largerTextButton",
-            "smallerTextButton",    "practiceModeButton", "fullScreenButton",   "page"};
+        const QStringList expected{"exerciseButton",
+                                   "favouritesButton",
+                                   "computerExamButton",
+                                   "examRoomButton",
+                                   "wrongQuestionsButton",
+                                   "dailyReviewButton",
+                                   "statisticsButton",
+                                   "backupButton",
+                                   "dataRestoreButton",
+                                   "importBankButton",
+                                   "updateButton",
+                                   "serviceButton",
+                                   "purchaseButton",
+                                   "nightModeButton",
+                                   "helpButton",
+                                   "searchField",
+                                   "chapterTree",
+                                   "showAnswersButton",
+                                   "answerAgainButton",
+                                   "handInButton",
+                                   "largerTextButton",
+                                   "smallerTextButton",
+                                   "practiceModeButton",
+                                   "fullScreenButton",
+                                   "page"};
         QCOMPARE(visited, expected);
     }
 
@@ -246,6 +289,72 @@ class TestWindowComfort : public QObject {
                                              [&](const QString& title) { return title.contains(label); });
             QVERIFY2(covered, qPrintable(QStringLiteral("no help section for ") + label));
         }
+    }
+
+    void nightModeDarkensTheWindowAndComesBack() {
+        using quorvex::nightmode::contrastRatio;
+        Session session;
+        MainWindow& first = session.start();
+        QVERIFY(session.pageBackground().lightness() > 200);
+        QVERIFY(session.treeColour().lightness() > 200);
+        session.click("nightModeButton", QStringLiteral("夜间模式"));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            session.pageBackground().isValid() && session.pageBackground().lightness() < 60, kTimeoutMs);
+        QVERIFY(quorvex::nightmode::isDarkPalette(first.palette()));
+        QVERIFY(session.treeColour().lightness() < 60);
+        // The page's body text and stems, and a stem marked wrong as grading marks it, stay readable.
+        const QColor background = session.pageBackground();
+        const QString stem = QStringLiteral("document.querySelector('span[id^=\"fan\"]')");
+        QVERIFY(contrastRatio(session.pageColour(QStringLiteral("document.body"), "color"), background) >=
+                7.0);
+        QVERIFY(contrastRatio(session.pageColour(stem, "color"), background) >= 7.0);
+        const QString stemId = first.pageView()->runScript(stem + QStringLiteral(".id")).toString();
+        QVERIFY(!stemId.isEmpty());
+        first.pageView()->setColor({stemId}, QStringLiteral("red"));
+        const QColor red = session.pageColour(stem, "color");
+        QVERIFY2(red.red() > red.green() && contrastRatio(red, background) >= 4.5, qPrintable(red.name()));
+        // Another chapter's page is dark from the start.
+        first.openChapter(first.nodeAt(3));
+        QTRY_VERIFY_WITH_TIMEOUT(first.pageNode() == first.nodeAt(3) && session.idle(), kTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(session.pageBackground().lightness() < 60, kTimeoutMs);
+
+        // 学习统计 and the exam room follow.
+        QColor statisticsWindow;
+        QColor chartBackground;
+        first.setModalRunner([&](QDialog& dialog) {
+            statisticsWindow = dialog.palette().color(QPalette::Window);
+            if (auto* view = dialog.findChild<QChartView*>(QStringLiteral("chapterChart"))) {
+                chartBackground = view->chart()->backgroundBrush().color();
+            }
+            return int(QDialog::Rejected);
+        });
+        session.click("statisticsButton", QStringLiteral("学习统计"));
+        QVERIFY(statisticsWindow.isValid() && statisticsWindow.lightness() < 60);
+        QVERIFY(chartBackground.isValid() && chartBackground.lightness() < 60);
+        {
+            quorvex::examroom::ExamRoom room(session.folder.path(), session.folder.path(), session.dialogs, 0,
+                                             &first);
+            QWidget* bar = room.findChild<QWidget*>(QStringLiteral("examBottomBar"));
+            QVERIFY(bar != nullptr);
+            QVERIFY(bar->palette().color(QPalette::Window).lightness() < 80);
+            QVERIFY(contrastRatio(bar->palette().color(QPalette::WindowText),
+                                  bar->palette().color(QPalette::Window)) >= 7.0);
+        }
+        session.quit();
+
+        // The next start is dark at once; switched off, it is light again, also at the start after.
+        MainWindow& second = session.start();
+        QTRY_VERIFY_WITH_TIMEOUT(
+            session.pageBackground().isValid() && session.pageBackground().lightness() < 60, kTimeoutMs);
+        QVERIFY(quorvex::nightmode::isDarkPalette(second.palette()));
+        session.press(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N));
+        QTRY_VERIFY_WITH_TIMEOUT(session.pageBackground().lightness() > 200, kTimeoutMs);
+        QVERIFY(!quorvex::nightmode::isDarkPalette(second.palette()));
+        QVERIFY(session.treeColour().lightness() > 200);
+        session.quit();
+        session.start();
+        QVERIFY(session.pageBackground().lightness() > 200);
+        QVERIFY(!quorvex::nightmode::isDarkPalette(session.window->palette()));
     }
 
     void keysDoWhatTheirButtonsDo() {

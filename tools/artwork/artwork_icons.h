@@ -26,6 +26,7 @@ void cart(QPainter& painter);             // online purchase
 void questionMark(QPainter& painter);     // help
 void barChart(QPainter& painter);         // study statistics (statistics_icon.cpp)
 void calendarCheck(QPainter& painter);    // daily review (review_icon.cpp)
+void moon(QPainter& painter);             // night mode (night_icon.cpp)
 
 // Button row
 void eye(QPainter& painter);          // show answers

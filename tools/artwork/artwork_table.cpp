@@ -42,6 +42,7 @@ const ArtworkRow kTable[] = {
     {Surface::Toolbar, "rjsj-1.jpg", "rjsj-2.jpg", "rjsj-3.jpg", "软件升级", icons::circularArrows, kToolbarButton, kToolbarHeight},
     {Surface::Toolbar, "zxkf-1.jpg", "zxkf-2.jpg", "zxkf-3.jpg", "在线客服", icons::headset, kToolbarButton, kToolbarHeight},
     {Surface::Toolbar, "zxsc-1.jpg", "zxsc-2.jpg", "zxsc-3.jpg", "在线购买", icons::cart, kToolbarButton, kToolbarHeight},
+    {Surface::Toolbar, "yjms-1.jpg", "yjms-2.jpg", "yjms-3.jpg", "夜间模式", icons::moon, kToolbarButton, kToolbarHeight},
     {Surface::Toolbar, "sybz-1.jpg", "sybz-2.jpg", "sybz-3.jpg", "使用帮助", icons::questionMark, kToolbarButton, kToolbarHeight},
     {Surface::Banner, "banner.png", nullptr, nullptr, "", nullptr, 600, kToolbarHeight},
     {Surface::Logo, "logo.png", nullptr, nullptr, "Quorvex", icons::emblem, 206, 56},
