@@ -173,6 +173,7 @@ MainWindow::MainWindow(const QString& programFolder, const QString& dataFolder, 
                       practiceModes_->modeSwitch());
     wireDailyReview();
     wireSearch();
+    wireNotes();
     shortcuts::installShortcutKeys(*this);
     arrangeTabOrder();
     restoreLayout();
@@ -221,11 +222,12 @@ examroom::ExamEntry& MainWindow::examEntry() {
 bool MainWindow::handlePageCommand(const QString& url) {
     // The practice modes' judge command first, then the page's own commands.
     if (!actions_->isBusy()) {
-        return handleSearchCommand(url) || practiceModes_->handleCommand(url) || pageCommands_->handle(url);
+        return handleSearchCommand(url) || practiceModes_->handleCommand(url) || handleNoteCommand(url) ||
+               pageCommands_->handle(url);
     }
     // Taken in its turn; the page asked to go nowhere in the meantime.
     submit([this, url] {
-        if (!handleSearchCommand(url) && !practiceModes_->handleCommand(url)) {
+        if (!handleSearchCommand(url) && !practiceModes_->handleCommand(url) && !handleNoteCommand(url)) {
             pageCommands_->handle(url);
         }
     });
@@ -673,7 +675,8 @@ void MainWindow::buildTree() {
         statusPanels_[2]->setText(buildTimeText(QDateTime::currentDateTime()));
 
         tree_->clear();
-        dailyReview_->addTreeNode(*tree_);  // above the chapters, outside their node indexes
+        dailyReview_->addTreeNode(*tree_);   // above the chapters, outside their node indexes
+        noteEntry_->addTreeNode(*tree_, 1);  // the same, under it
         nodes_.clear();
         pageNode_ = -1;
         ++treeBuild_;
@@ -751,6 +754,10 @@ void MainWindow::openChapter(QTreeWidgetItem* node) {
     }
     if (dailyReview_->isTreeNode(node)) {
         openDailyReview();
+        return;
+    }
+    if (noteEntry_->isTreeNode(node)) {
+        openNotesPage();
         return;
     }
     const int index = nodeIndex(node);

@@ -108,6 +108,10 @@ const QVector<UsedTable>& usedTables() {
                        {"question_id", "favourite", "wrong", "chapter", "stem", "answer", "kept_at"}, true),
         candidateTable("changed_answer",
                        {"question_id", "old_answer", "new_answer", "favourite", "wrong", "changed_at"}, true),
+        // The candidate's notes, one per question by its id, kept whatever bank the file holds; where a
+        // question with a note was when a bank update took it away.
+        candidateTable("question_note", {"question_id", "body", "saved_at"}, true),
+        candidateTable("kept_aside_note", {"question_id", "chapter", "stem", "kept_at"}, true),
     };
     return tables;
 }

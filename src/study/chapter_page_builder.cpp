@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "common/page_state.h"
+#include "notes/question_notes.h"
 #include "search/search_highlight.h"
 #include "store/connection.h"
 #include "store/query.h"
@@ -115,6 +116,33 @@ QString chosenGroupHeading(const ChosenGroup& group) {
            QStringLiteral("\">") + text + QStringLiteral("</a></div>");
 }
 
+// The candidate's notes of the page's questions and how they show; a file whose notes cannot be read
+// shows its questions without them.
+struct PageNotes {
+    QHash<qint64, QString> byQuestion;
+    NoteMarkup markup{true, false};
+
+    static PageNotes read(store::Connection& connection) {
+        PageNotes page;
+        try {
+            page.byQuestion = notes::readAllNotes(connection);
+            page.markup.followsAnswers = notes::notesFollowAnswers(connection);
+        } catch (const std::exception&) {
+            page.byQuestion.clear();
+        }
+        return page;
+    }
+
+    GroupRow withNotes(GroupRow group) const {
+        if (!byQuestion.isEmpty()) {
+            for (QuestionRow& question : group.questions) {
+                question.note = byQuestion.value(question.id);
+            }
+        }
+        return group;
+    }
+};
+
 // The group's texts with the words marked; the texts come sanitized and stay so.
 GroupRow highlighted(GroupRow group, const QStringList& terms) {
     group.content = search::highlightSearchTerms(group.content, terms);
@@ -140,6 +168,8 @@ QString ChapterPageBuilder::build(qint64 treeId, StudyView studyView, PageNumber
     PageMarkupWriter writer(pageVariantForView(studyView));
     try {
         view_.loadPageFile(pageFile_);
+        const PageNotes pageNotes = PageNotes::read(connection_);
+        writer.setNoteMarkup(pageNotes.markup);
 
         store::Query chapter(connection_);
         chapter.setSql(QStringLiteral("select * from tree where id=?"));
@@ -151,7 +181,7 @@ QString ChapterPageBuilder::build(qint64 treeId, StudyView studyView, PageNumber
         ProgressiveFill fill(view_);
         readChapterGroups(connection_, currentTreeId.toLongLong(), studyView, [&](const GroupRow& group) {
             fragments.clear();
-            writer.writeGroup(group, fragments);
+            writer.writeGroup(pageNotes.withNotes(group), fragments);
             fill.add(fragments);
         });
         connection_.close();
@@ -172,6 +202,8 @@ void ChapterPageBuilder::buildChosen(const ChosenPage& page, PageNumbering& numb
     PageMarkupWriter writer(PageVariant::Filtered);
     try {
         view_.loadPageFile(pageFile_);
+        const PageNotes pageNotes = PageNotes::read(connection_);
+        writer.setNoteMarkup(pageNotes.markup);
         ProgressiveFill fill(view_);
         fill.add({chosenPageHead(page)});
         QStringList fragments;
@@ -187,9 +219,9 @@ void ChapterPageBuilder::buildChosen(const ChosenPage& page, PageNumbering& numb
                 fragments.append(chosenGroupHeading(*chosen));
             }
             if (page.highlightTerms.isEmpty()) {
-                writer.writeGroup(group, fragments);
+                writer.writeGroup(pageNotes.withNotes(group), fragments);
             } else {
-                writer.writeGroup(highlighted(group, page.highlightTerms), fragments);
+                writer.writeGroup(pageNotes.withNotes(highlighted(group, page.highlightTerms)), fragments);
             }
             fill.add(fragments);
             anyGroup = true;
