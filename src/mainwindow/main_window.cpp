@@ -45,6 +45,7 @@
 #include "mainwindow/title_bar.h"
 #include "mainwindow/update_check.h"
 #include "mainwindow/version_check.h"
+#include "notes/note_entry.h"
 #include "practice/page_grader.h"  // grading
 #include "practice/result_report.h"
 #include "practice/wrong_bank_manager.h"

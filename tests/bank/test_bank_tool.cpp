@@ -853,18 +853,18 @@ void TestBankTool::stats() {
     }
     const ToolRun run = runTool({QStringLiteral("stats"), folder.databasePath()});
     QVERIFY2(run.exitCode == tools::kExitOk, qPrintable(run.err));
-    QCOMPARE(
-        run.out.split(QLatin1Char('\n')),
-        QStringList({"roots: 2", "sections: 2", "chapters: 2", "groups: 4", "questions: 8", "options: 27",
-                     "qtype 3 (code 1, A1型题：单句型最佳选择题): 1 groups, 2 questions",
-                     "qtype 6 (code 4, X型题：多项选择题): 1 groups, 1 questions",
-                     "qtype 10 (code 8, A3/A4型题：每个案例至少有3个提问，每个提问有4-12个备选答案，"
-                     "其中正确答案有一个或多个。): 1 groups, 3 questions",
-                     "qtype 11 (code 9, B型题配伍选择题): 1 groups, 2 questions",
-                     "a1 questions (qtypeid 3-5): 2", "a2 questions (qtypeid 6-9): 1",
-                     "a3 cases (qtypeid 10): 1", "a4 groups (qtypeid 11): 1"}) +
-            historyLines +
-            QStringList{"notes: 0 on questions, 0 kept aside (their question is no longer in the bank)", ""});
+    QCOMPARE(run.out.split(QLatin1Char('\n')),
+             QStringList({"roots: 2", "sections: 2", "chapters: 2", "groups: 4", "questions: 8",
+                          "options: 27", "qtype 3 (code 1, A1型题：单句型最佳选择题): 1 groups, 2 questions",
+                          "qtype 6 (code 4, X型题：多项选择题): 1 groups, 1 questions",
+                          "qtype 10 (code 8, A3/A4型题：每个案例至少有3个提问，每个提问有4-12个备选答案，"
+                          "其中正确答案有一个或多个。): 1 groups, 3 questions",
+                          "qtype 11 (code 9, B型题配伍选择题): 1 groups, 2 questions",
+                          "a1 questions (qtypeid 3-5): 2", "a2 questions (qtypeid 6-9): 1",
+                          "a3 cases (qtypeid 10): 1", "a4 groups (qtypeid 11): 1"}) +
+                 historyLines +
+                 QStringList(
+                     {"notes: 0 on questions, 0 kept aside (their question is no longer in the bank)", ""}));
 }
 
 // The study history is the user's, not the bank's: export leaves it out.
