@@ -5,11 +5,11 @@
 #include <exception>
 
 #include "common/page_state.h"
-#include "notes/question_notes.h"
 #include "search/search_highlight.h"
 #include "store/connection.h"
 #include "store/query.h"
 #include "study/page_markup.h"
+#include "study/page_notes.h"
 #include "study/page_view.h"
 
 namespace quorvex::study {
@@ -115,33 +115,6 @@ QString chosenGroupHeading(const ChosenGroup& group) {
     return QStringLiteral("<div class=\"qvGroupPath\"><a href=\"") + group.headingLink.toHtmlEscaped() +
            QStringLiteral("\">") + text + QStringLiteral("</a></div>");
 }
-
-// The candidate's notes of the page's questions and how they show; a file whose notes cannot be read
-// shows its questions without them.
-struct PageNotes {
-    QHash<qint64, QString> byQuestion;
-    NoteMarkup markup{true, false};
-
-    static PageNotes read(store::Connection& connection) {
-        PageNotes page;
-        try {
-            page.byQuestion = notes::readAllNotes(connection);
-            page.markup.followsAnswers = notes::notesFollowAnswers(connection);
-        } catch (const std::exception&) {
-            page.byQuestion.clear();
-        }
-        return page;
-    }
-
-    GroupRow withNotes(GroupRow group) const {
-        if (!byQuestion.isEmpty()) {
-            for (QuestionRow& question : group.questions) {
-                question.note = byQuestion.value(question.id);
-            }
-        }
-        return group;
-    }
-};
 
 // The group's texts with the words marked; the texts come sanitized and stay so.
 GroupRow highlighted(GroupRow group, const QStringList& terms) {

@@ -5,6 +5,7 @@
 
 #include "bank_file.h"
 #include "bank_rows.h"
+#include "examroom/question_markup.h"
 #include "notes/note_markup.h"
 #include "notes/notes_page.h"
 #include "notes/question_notes.h"
@@ -211,6 +212,53 @@ class TestQuestionNotes : public QObject {
                     .contains(QStringLiteral("id=\"qvnote3\" style=\"display:none\"")));
         QVERIFY(notes::noteFragment(3, QStringLiteral("x"), false)
                     .contains(QStringLiteral("style=\"display:block\"")));
+    }
+
+    // The exam room reads a question's note with its content, and shows it only in the review after
+    // hand-in, escaped; a matching group's questions each with their own.
+    void examRoomShowsNotesOnlyInReview() {
+        testing::TestProgramFolder folder(testing::smallBankJson());
+        store::Connection connection(tools::connectionStringForFile(folder.databasePath()));
+        const QString note = QStringLiteral("<b>别忘</b> 🩺");
+        QCOMPARE(notes::saveNote(connection, 1, note), notes::SaveOutcome::Saved);
+        QCOMPARE(notes::saveNote(connection, 8, QStringLiteral("锰")), notes::SaveOutcome::Saved);
+        examroom::PaperRow single;
+        single.tid = QStringLiteral("1");
+        single.lx = QStringLiteral("a1");
+        single.tg = QStringLiteral("题干");
+        single.tgid = QStringLiteral("1");
+        single.da = QStringLiteral("B");
+        examroom::PaperRow matching;
+        matching.tid = QStringLiteral("2");
+        matching.lx = QStringLiteral("a4");
+        matching.alt = QStringLiteral("备选");
+        matching.tgid = QStringLiteral("4");
+        matching.xx = QStringLiteral("5");
+        const examroom::QuestionContent singleContent = examroom::readQuestionContent(connection, single);
+        const examroom::QuestionContent matchingContent = examroom::readQuestionContent(connection, matching);
+        connection.close();
+        QCOMPARE(singleContent.note, note);
+        QCOMPARE(matchingContent.matching.size(), 2);
+        QCOMPARE(matchingContent.matching.at(0).note, QString());
+        QCOMPARE(matchingContent.matching.at(1).note, QStringLiteral("锰"));
+
+        using examroom::ShowVariant;
+        for (const ShowVariant variant : {ShowVariant::FirstPage, ShowVariant::Step, ShowVariant::Jump}) {
+            QVERIFY(!examroom::questionPage(single, singleContent, variant)
+                         .fragments.join(QString())
+                         .contains(QStringLiteral("qvNote")));
+            QVERIFY(!examroom::questionPage(matching, matchingContent, variant)
+                         .fragments.join(QString())
+                         .contains(QStringLiteral("qvNote")));
+        }
+        const QStringList review =
+            examroom::questionPage(single, singleContent, ShowVariant::Review).fragments;
+        QVERIFY(review.contains(notes::reviewNoteFragment(note)));
+        QVERIFY(review.join(QString()).contains(QStringLiteral("&lt;b&gt;别忘&lt;/b&gt; 🩺")));
+        const QString matchingReview =
+            examroom::questionPage(matching, matchingContent, ShowVariant::Review).fragments.join(QString());
+        QCOMPARE(matchingReview.count(QStringLiteral("qvNote")), 1);
+        QVERIFY(matchingReview.contains(notes::reviewNoteFragment(QStringLiteral("锰"))));
     }
 
     // The script literal holds every character as an escape outside plain ASCII, so nothing in a note
