@@ -9,6 +9,8 @@
 #include "notes/note_markup.h"
 #include "notes/notes_page.h"
 #include "notes/question_notes.h"
+#include "search/bank_search.h"
+#include "search/search_query.h"
 #include "store/connection.h"
 #include "study/page_markup.h"
 #include "test_program_folder.h"
@@ -212,6 +214,23 @@ class TestQuestionNotes : public QObject {
                     .contains(QStringLiteral("id=\"qvnote3\" style=\"display:none\"")));
         QVERIFY(notes::noteFragment(3, QStringLiteral("x"), false)
                     .contains(QStringLiteral("style=\"display:block\"")));
+    }
+
+    // Search finds a question by the words of its note (folded as the bank's texts are), and forgets
+    // them with the note.
+    void searchFindsNoteText() {
+        testing::TestProgramFolder folder(testing::smallBankJson());
+        store::Connection connection(tools::connectionStringForFile(folder.databasePath()));
+        const search::SearchQuery query = search::parseSearchQuery(QStringLiteral("独门口诀 ＡＢＣ"));
+        QCOMPARE(search::BankSearchIndex::read(connection).search(query).matchedQuestions, 0);
+        QCOMPARE(notes::saveNote(connection, 3, QStringLiteral("我的独门口诀：abc\n第二行")),
+                 notes::SaveOutcome::Saved);
+        const search::SearchResult found = search::BankSearchIndex::read(connection).search(query);
+        QCOMPARE(found.matchedQuestions, 1);
+        QCOMPARE(found.groups.at(0).matchedQuestionIds, QVector<qint64>{3});
+        notes::deleteNote(connection, 3);
+        QCOMPARE(search::BankSearchIndex::read(connection).search(query).matchedQuestions, 0);
+        connection.close();
     }
 
     // The exam room reads a question's note with its content, and shows it only in the review after
