@@ -52,6 +52,12 @@ struct SourceQtype {
     QString title;
 };
 
+// A candidate's note on a question (by the question's id), carried only by an export asked to.
+struct SourceNote {
+    qint64 questionId = 0;
+    QString text;
+};
+
 struct BankSource {
     QString subjectName;
     QString subjectCode;
@@ -59,6 +65,7 @@ struct BankSource {
     std::vector<SourceQtype> qtypes;
     std::array<int, 4> examSettings{{0, 0, 0, 0}};
     std::vector<SourceNode> tree;
+    std::vector<SourceNote> notes;  // none unless exported with the notes
 };
 
 inline const QString kBankFormat = QStringLiteral("quorvex-bank/1");

@@ -53,6 +53,8 @@ BankStats collectBankStats(store::Connection& connection) {
     stats.a3Cases = count(connection, QStringLiteral("select count(*) as n from readtext where qtypeid=10"));
     stats.a4Groups = count(connection, QStringLiteral("select count(*) as n from readtext where qtypeid=11"));
     stats.history = stats::readHistorySize(connection);
+    stats.notes = notes::countNotes(connection);
+    stats.keptAsideNotes = notes::readKeptAsideNotes(connection);
     return stats;
 }
 
@@ -77,7 +79,35 @@ void printBankStats(const BankStats& stats, QTextStream& out) {
     if (!stats.history.firstRecord.isEmpty()) {
         out << "history from " << stats.history.firstRecord << " to " << stats.history.lastRecord << '\n';
     }
+    out << "notes: " << stats.notes << " on questions, " << stats.keptAsideNotes.size()
+        << " kept aside (their question is no longer in the bank)" << '\n';
+    printKeptAsideNotes(stats.keptAsideNotes, out);
     out.flush();
+}
+
+namespace {
+
+QString oneLine(const QString& text, int width) {
+    QString line = text.simplified();
+    if (line.size() > width) {
+        line = line.left(width) + QStringLiteral("…");
+    }
+    return line;
+}
+
+}  // namespace
+
+void printKeptAsideNotes(const QVector<notes::KeptAsideNote>& notes, QTextStream& out, int width) {
+    for (const notes::KeptAsideNote& note : notes) {
+        out << "kept-aside note on question " << note.questionId;
+        if (!note.chapter.isEmpty()) {
+            out << " (" << oneLine(note.chapter, width) << ")";
+        }
+        if (!note.stem.isEmpty()) {
+            out << " " << oneLine(note.stem, width);
+        }
+        out << ": " << oneLine(note.text, width) << '\n';
+    }
 }
 
 }  // namespace quorvex::tools

@@ -4,6 +4,7 @@
 #include <QTextStream>
 #include <vector>
 
+#include "notes/question_notes.h"
 #include "stats/history_schema.h"
 
 namespace quorvex::store {
@@ -35,12 +36,20 @@ struct BankStats {
     int a4Groups = 0;     // groups of qtypeid 11
     // The user's study history kept in the file (not part of the bank; export leaves it out).
     stats::HistorySize history;
+    // The candidate's notes (not part of the bank either): on questions, and kept aside by a bank update
+    // because their question was gone.
+    int notes = 0;
+    QVector<notes::KeptAsideNote> keptAsideNotes;
 };
 
 // Throws store::StoreError.
 BankStats collectBankStats(store::Connection& connection);
 
-// One "name: value" line per number.
+// One "name: value" line per number, then the notes kept aside, one line each.
 void printBankStats(const BankStats& stats, QTextStream& out);
+
+// The notes kept aside, one line each: the question's id, its chapter and stem, the note (each cut to
+// `width` characters, line breaks as spaces).
+void printKeptAsideNotes(const QVector<notes::KeptAsideNote>& notes, QTextStream& out, int width = 60);
 
 }  // namespace quorvex::tools

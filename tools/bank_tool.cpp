@@ -5,6 +5,7 @@
 #include "database_reader.h"
 #include "database_writer.h"
 #include "import_marks.h"
+#include "notes/question_notes.h"
 #include "source_json.h"
 #include "source_reader.h"
 #include "store/connection.h"
@@ -61,6 +62,10 @@ std::optional<CommandLine> parseCommandLine(const QStringList& args, QTextStream
         {QStringLiteral("--view"), QStringLiteral("view")},
         {QStringLiteral("--page"), QStringLiteral("page")},
     };
+    // Options that take no value.
+    static const QHash<QString, QString> kFlagNames = {
+        {QStringLiteral("--with-notes"), QStringLiteral("with-notes")},
+    };
     CommandLine line;
     for (int i = 0; i < args.size(); ++i) {
         const QString& arg = args.at(i);
@@ -70,6 +75,10 @@ std::optional<CommandLine> parseCommandLine(const QStringList& args, QTextStream
             } else {
                 line.positional.append(arg);
             }
+            continue;
+        }
+        if (kFlagNames.contains(arg)) {
+            line.options.insert(kFlagNames.value(arg), QStringLiteral("1"));
             continue;
         }
         const qsizetype equals = arg.indexOf(QLatin1Char('='));
@@ -189,6 +198,24 @@ void copyExportedPictures(const BankSource& source, const QString& databasePath,
     });
 }
 
+// The candidate's notes on the questions the source holds, by question id.
+std::vector<SourceNote> exportedNotes(store::Connection& connection, const BankSource& source) {
+    const QHash<qint64, QString> notes = notes::readAllNotes(connection);
+    std::vector<SourceNote> kept;
+    forEachNode(source.tree, [&](const SourceNode& node, int) {
+        for (const SourceGroup& group : node.groups) {
+            for (const SourceQuestion& question : group.questions) {
+                if (notes.contains(question.id)) {
+                    kept.push_back({question.id, notes.value(question.id)});
+                }
+            }
+        }
+    });
+    std::sort(kept.begin(), kept.end(),
+              [](const SourceNote& a, const SourceNote& b) { return a.questionId < b.questionId; });
+    return kept;
+}
+
 std::optional<int> shapeValue(const CommandLine& line, const QString& name, int fallback, QTextStream& err,
                               int* exitCode) {
     if (!line.options.contains(name)) {
@@ -217,10 +244,13 @@ QString bankToolUsage() {
         "  check SOURCE.json            check a source; print each problem with its JSON path\n"
         "  build SOURCE.json -o FOLDER  write FOLDER/Data/med.mdb and copy the question pictures into\n"
         "                               FOLDER; a refused source writes nothing\n"
-        "  export DB -o SOURCE.json     write a database back out as a source, every id explicit\n"
-        "                               (pictures are copied beside the source)\n"
-        "  stats DB                     count tree levels, groups, questions, options, question types\n"
-        "                               and exam paper candidates\n"
+        "  export DB -o SOURCE.json [--with-notes]\n"
+        "                               write a database back out as a source, every id explicit\n"
+        "                               (pictures are copied beside the source); the candidate's notes\n"
+        "                               only with --with-notes\n"
+        "  stats DB                     count tree levels, groups, questions, options, question types,\n"
+        "                               exam paper candidates and the candidate's notes; list the notes\n"
+        "                               kept aside by a bank update\n"
         "  generate -o SOURCE.json [--roots R] [--sections S] [--chapters C] [--questions N]\n"
         "                               write a synthetic bank of R roots x S sections x C chapters with\n"
         "                               N questions each (default 10 x 10 x 10 chapters, 20 questions)\n"
@@ -231,12 +261,14 @@ QString bankToolUsage() {
         "                               the program folder to see the question pictures\n"
         "  import-marks USER_DB NEW_DB -o OUTPUT_DB\n"
         "                               write NEW_DB with everything the candidate made in USER_DB\n"
-        "                               (marks by question id, history, exam settings, last paper),\n"
+        "                               (marks and notes by question id, history, exam settings, last\n"
+        "                               paper),\n"
         "                               as the program's bank update does; an existing OUTPUT_DB is\n"
         "                               kept as OUTPUT_DB.before-update-<date>; messages in Chinese\n"
         "\n"
         "Options:\n"
         "  -o, --output PATH            where build, export, generate and import-marks write\n"
+        "  --with-notes                 export: the candidate's notes too (a \"notes\" list)\n"
         "  -h, --help                   show this text\n"
         "\n"
         "Exit status: 0 done, 1 refused source or failed command, 2 wrong command line.\n");
@@ -278,7 +310,8 @@ int buildBank(const QString& sourcePath, const QString& outputFolder, QTextStrea
     return kExitOk;
 }
 
-int exportBank(const QString& databasePath, const QString& sourcePath, QTextStream& out, QTextStream& err) {
+int exportBank(const QString& databasePath, const QString& sourcePath, bool withNotes, QTextStream& out,
+               QTextStream& err) {
     store::Connection connection;
     if (!openBank(connection, databasePath, err)) {
         return kExitFailed;
@@ -286,6 +319,9 @@ int exportBank(const QString& databasePath, const QString& sourcePath, QTextStre
     DatabaseContent content;
     try {
         content = readBankDatabase(connection);
+        if (withNotes) {
+            content.source.notes = exportedNotes(connection, content.source);
+        }
     } catch (const store::StoreError& error) {
         err << "error: reading " << databasePath << " failed: " << error.message() << Qt::endl;
         return kExitFailed;
@@ -299,7 +335,11 @@ int exportBank(const QString& databasePath, const QString& sourcePath, QTextStre
         return kExitFailed;
     }
     copyExportedPictures(content.source, databasePath, sourcePath, err);
-    out << "exported " << sourcePath << ": " << sizeText(sizeOf(content.source)) << Qt::endl;
+    out << "exported " << sourcePath << ": " << sizeText(sizeOf(content.source));
+    if (withNotes) {
+        out << ", " << content.source.notes.size() << " notes";
+    }
+    out << Qt::endl;
     return kExitOk;
 }
 
@@ -395,11 +435,12 @@ int runBankTool(const QStringList& args, QTextStream& out, QTextStream& err) {
         return buildBank(line->positional.at(0), output, out, err);
     }
     if (command == QLatin1String("export")) {
-        if (!expect(*line, 1, {QStringLiteral("output")}, err, &exitCode) ||
+        if (!expect(*line, 1, {QStringLiteral("output"), QStringLiteral("with-notes")}, err, &exitCode) ||
             !requireFile(line->positional.at(0), err, &exitCode)) {
             return exitCode;
         }
-        return exportBank(line->positional.at(0), output, out, err);
+        return exportBank(line->positional.at(0), output,
+                          line->options.contains(QStringLiteral("with-notes")), out, err);
     }
     if (command == QLatin1String("stats")) {
         if (!expect(*line, 1, {}, err, &exitCode) || !requireFile(line->positional.at(0), err, &exitCode)) {

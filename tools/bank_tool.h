@@ -24,7 +24,9 @@ QString bankToolUsage();
 // The commands, callable on their own.
 int checkSource(const QString& sourcePath, QTextStream& out, QTextStream& err);
 int buildBank(const QString& sourcePath, const QString& outputFolder, QTextStream& out, QTextStream& err);
-int exportBank(const QString& databasePath, const QString& sourcePath, QTextStream& out, QTextStream& err);
+// The candidate's notes go into the source only `withNotes`.
+int exportBank(const QString& databasePath, const QString& sourcePath, bool withNotes, QTextStream& out,
+               QTextStream& err);
 int showStats(const QString& databasePath, QTextStream& out, QTextStream& err);
 int generateBank(const QString& sourcePath, const SyntheticBankShape& shape, QTextStream& out,
                  QTextStream& err);

@@ -1,5 +1,7 @@
 #include "database_writer.h"
 
+#include "notes/question_notes.h"
+
 #include "bank_file.h"
 #include "store/connection.h"
 #include "store/store_error.h"
@@ -40,6 +42,9 @@ class DatabaseWriter {
                                 {txs, row == 0 ? QVariant(txs) : QVariant()});
         }
         writeNodes(source_.tree, 0, 1);
+        for (const SourceNote& note : source_.notes) {
+            notes::saveNote(connection_, note.questionId, note.text);
+        }
     }
 
   private:

@@ -36,6 +36,14 @@ class SourceJsonWriter {
         }
         top.insert(QStringLiteral("examSettings"), settings);
         top.insert(QStringLiteral("tree"), nodes(source_.tree));
+        if (!source_.notes.empty()) {
+            QJsonArray notes;
+            for (const SourceNote& note : source_.notes) {
+                notes.append(QJsonObject{{QStringLiteral("question"), note.questionId},
+                                         {QStringLiteral("text"), note.text}});
+            }
+            top.insert(QStringLiteral("notes"), notes);
+        }
         return QJsonDocument(top);
     }
 

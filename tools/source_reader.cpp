@@ -23,6 +23,8 @@ namespace {
 
 // The program keeps every id as a 32-bit number.
 constexpr qint64 kMaxId = 2147483647;
+// The program's limit of a note, in characters (an emoji is one).
+constexpr qsizetype kMaxNoteLength = 2000;
 constexpr int kMaxOptions = 26;        // letters A to Z
 constexpr int kMaxSharedOptions = 15;  // letters A to O
 constexpr int kMaxExamSetting = 50;
@@ -232,7 +234,7 @@ class SourceReader {
 
     void readTop(const QJsonObject& top) {
         BankSource& source = result_.source;
-        rejectUnknownKeys(top, QString(), {"format", "subject", "qtypes", "examSettings", "tree"});
+        rejectUnknownKeys(top, QString(), {"format", "subject", "qtypes", "examSettings", "tree", "notes"});
 
         if (const std::optional<QString> format = text(top, QString(), "format", true)) {
             if (*format != kBankFormat) {
@@ -253,6 +255,7 @@ class SourceReader {
 
         readQtypes(top);
         readExamSettings(top);
+        readNotes(top);
 
         if (const std::optional<QJsonArray> tree = array(top, QString(), "tree", true)) {
             for (qsizetype i = 0; i < tree->size(); ++i) {
@@ -313,6 +316,53 @@ class SourceReader {
                 whole(settings->at(i), element(QStringLiteral("examSettings"), i), 0, kMaxExamSetting,
                       QStringLiteral("0 to 50"));
             result_.source.examSettings[static_cast<size_t>(i)] = static_cast<int>(value.value_or(0));
+        }
+    }
+
+    // The candidate's notes an export carried: each on a question of the source, plain text.
+    void readNotes(const QJsonObject& top) {
+        const std::optional<QJsonArray> notes = array(top, QString(), "notes", false);
+        if (!notes) {
+            return;
+        }
+        for (qsizetype i = 0; i < notes->size(); ++i) {
+            const QString path = element(QStringLiteral("notes"), i);
+            const std::optional<QJsonObject> entry = object(notes->at(i), path);
+            if (!entry) {
+                continue;
+            }
+            rejectUnknownKeys(*entry, path, {"question", "text"});
+            const std::optional<qint64> questionId =
+                whole(*entry, path, "question", true, 1, kMaxId, kIdRange);
+            const std::optional<QString> noteText = text(*entry, path, "text", true);
+            const qsizetype length = noteText ? noteText->toUcs4().size() : 0;
+            if (length > kMaxNoteLength) {
+                problem(child(path, QStringLiteral("text")),
+                        QStringLiteral("a note of %1 characters is too long (at most %2)")
+                            .arg(length)
+                            .arg(kMaxNoteLength));
+            } else if (questionId && noteText) {
+                result_.source.notes.push_back({*questionId, *noteText});
+                notePaths_.push_back(child(path, QStringLiteral("question")));
+            }
+        }
+    }
+
+    // A note must be on a question of the source (known once the ids are numbered).
+    void checkNoteQuestions() {
+        QSet<qint64> questions;
+        forEachNode(result_.source.tree, [&](const SourceNode& node, int) {
+            for (const SourceGroup& group : node.groups) {
+                for (const SourceQuestion& question : group.questions) {
+                    questions.insert(question.id);
+                }
+            }
+        });
+        for (size_t i = 0; i < result_.source.notes.size(); ++i) {
+            if (!questions.contains(result_.source.notes[i].questionId)) {
+                problem(notePaths_[i],
+                        QStringLiteral("no question has the id %1").arg(result_.source.notes[i].questionId));
+            }
         }
     }
 
@@ -630,7 +680,9 @@ class SourceReader {
     ReadResult finish() {
         if (result_.problems.empty()) {
             numberIds();
-        } else {
+            checkNoteQuestions();
+        }
+        if (!result_.problems.empty()) {
             result_.source = BankSource();
         }
         return std::move(result_);
@@ -644,6 +696,7 @@ class SourceReader {
     IdKind groupIds_{"groups", {}};
     IdKind questionIds_{"questions", {}};
     IdKind optionIds_{"options", {}};
+    std::vector<QString> notePaths_;  // where each note of the source names its question
 };
 
 }  // namespace

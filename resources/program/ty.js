@@ -19,6 +19,11 @@ function xsda(button, answerBlockId) {
         block.style.display = "none";
         button.value = "显示答案";
     }
+    // The candidate's note goes with the answer when the candidate chose so, and only when there is one.
+    var note = document.getElementById(answerBlockId.replace(/^ansnote/, "qvnote"));
+    if (note && note.classList.contains("qvNoteFollows") && note.textContent !== "") {
+        note.style.display = block.style.display;
+    }
 }
 
 // The program marks the favourite itself (the navigation after this call); the button only shows

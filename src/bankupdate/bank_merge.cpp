@@ -1,6 +1,7 @@
 #include "bankupdate/bank_merge.h"
 
 #include "bankupdate/bank_changes.h"
+#include "notes/question_notes.h"
 #include "stats/history_schema.h"
 #include "store/connection.h"
 #include "store/program_options.h"
@@ -207,7 +208,8 @@ QStringList unknownTables(Connection& candidate) {
 }
 
 bool isWrittenByMerge(const QString& table) {
-    return table == QLatin1String("kept_aside_mark") || table == QLatin1String("changed_answer");
+    return table == QLatin1String("kept_aside_mark") || table == QLatin1String("changed_answer") ||
+           table == QLatin1String("kept_aside_note");
 }
 
 void ensureUpdateTables(Connection& connection) {
@@ -222,6 +224,7 @@ void ensureFirstUseTables(Connection& connection) {
     store::ensurePaperMarkTable(connection);
     store::ensureProgramOptionTable(connection);
     store::ensureFeedbackOutboxTable(connection);
+    notes::ensureNoteTables(connection);
 }
 
 MergeCounts mergeCandidateData(Connection& work, const QString& candidatePath) {
@@ -262,6 +265,8 @@ MergeCounts mergeCandidateData(Connection& work, const QString& candidatePath) {
         }
         counts.broughtBack = bringBackKeptAside(work);
         counts.keptAside = keepAside(work);
+        counts.notesBroughtBack = notes::bringBackNotes(work);
+        counts.notesKeptAside = notes::keepNotesAside(work);
         counts.changedAnswers = noteChangedAnswers(work);
         markChapters(work, QStringLiteral("scbt"));
         markChapters(work, QStringLiteral("ct"));

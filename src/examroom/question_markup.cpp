@@ -2,6 +2,8 @@
 
 #include "banktext/page_text.h"
 #include "banktext/picture_rules.h"
+#include "notes/note_markup.h"
+#include "notes/question_notes.h"
 #include "store/connection.h"
 #include "store/query.h"
 
@@ -45,6 +47,13 @@ void appendExplanation(QStringList& fragments, const QString& explanation) {
     }
 }
 
+// The candidate's note, escaped, in review.
+void appendNote(QStringList& fragments, const QString& note) {
+    if (!note.isEmpty()) {
+        fragments.append(notes::reviewNoteFragment(note));
+    }
+}
+
 QString optionFragment(const PaperRow& row, const ExamOption& option) {
     const QString kind =
         row.lx == QStringLiteral("a1") ? QStringLiteral("radio") : QStringLiteral("checkbox");
@@ -83,7 +92,10 @@ QuestionContent readQuestionContent(store::Connection& connection, const PaperRo
                 {questions.text(QStringLiteral("id")), questions.text(QStringLiteral("itemnum")),
                  questions.text(QStringLiteral("content")), questions.text(QStringLiteral("answer")),
                  questions.text(QStringLiteral("lx")), questions.text(QStringLiteral("picurl")),
-                 questions.text(QStringLiteral("explain"))});
+                 questions.text(QStringLiteral("explain")), QString()});
+        }
+        for (MatchingQuestion& question : content.matching) {
+            question.note = notes::readNote(connection, question.id.toLongLong()).value_or(QString());
         }
         return content;
     }
@@ -103,6 +115,7 @@ QuestionContent readQuestionContent(store::Connection& connection, const PaperRo
     if (!question.isEmpty()) {
         content.explanation = question.text(QStringLiteral("explain"));
     }
+    content.note = notes::readNote(connection, row.tgid.toLongLong()).value_or(QString());
     return content;
 }
 
@@ -135,6 +148,7 @@ QuestionPage questionPage(const PaperRow& row, const QuestionContent& content, S
             if (review) {
                 page.fragments.append(correctAnswerLine(question.answer));
                 appendExplanation(page.fragments, question.explain);
+                appendNote(page.fragments, question.note);
             }
             if (chosenIn(question.lx, row.tjda)) {
                 page.selectValues.append({question.id, question.lx});
@@ -156,6 +170,7 @@ QuestionPage questionPage(const PaperRow& row, const QuestionContent& content, S
     if (review) {
         page.fragments.append(correctAnswerLine(row.da));
         appendExplanation(page.fragments, content.explanation);
+        appendNote(page.fragments, content.note);
     }
     return page;
 }

@@ -38,6 +38,7 @@ struct MatchingQuestion {
     QString lx;       // the letter chosen for it during the exam (or the paper type code, or empty)
     QString picurl;   // its figure, may be empty
     QString explain;  // the bank's explanation, shown in review
+    QString note;     // the candidate's note, shown in review only
 };
 
 // What the page needs to show one paper row: its options, or the questions of its matching group.
@@ -45,6 +46,7 @@ struct QuestionContent {
     QVector<ExamOption> options;
     QVector<MatchingQuestion> matching;
     QString explanation;  // the explanation of an a1 to a3 question, shown in review
+    QString note;         // the candidate's note on an a1 to a3 question, shown in review only
 };
 
 // Reads the options (a1 to a3) or the group's questions (a4) of a row, in the bank's order.
@@ -59,7 +61,8 @@ struct QuestionPage {
 };
 
 // A question as the page shows it. Review adds the correct answer and, when the bank has one, the
-// explanation under it. The figure is shown in every variant and for every type (a matching
+// explanation under it, and the candidate's note when there is one; while the paper is answered no note
+// is shown. The figure is shown in every variant and for every type (a matching
 // question's own figure above its list), so a question that needs its picture can always be answered and
 // checked.
 QuestionPage questionPage(const PaperRow& row, const QuestionContent& content, ShowVariant variant);

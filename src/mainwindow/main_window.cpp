@@ -48,6 +48,7 @@
 #include "nightmode/night_colours.h"
 #include "nightmode/night_mode.h"
 #include "nightmode/night_page_style.h"
+#include "notes/note_entry.h"
 #include "practice/page_grader.h"  // grading
 #include "practice/result_report.h"
 #include "practice/wrong_bank_manager.h"
@@ -182,6 +183,7 @@ MainWindow::MainWindow(const QString& programFolder, const QString& dataFolder, 
                       practiceModes_->modeSwitch());
     wireDailyReview();
     wireSearch();
+    wireNotes();
     shortcuts::installShortcutKeys(*this);
     arrangeTabOrder();
     restoreLayout();
@@ -230,11 +232,12 @@ examroom::ExamEntry& MainWindow::examEntry() {
 bool MainWindow::handlePageCommand(const QString& url) {
     // The practice modes' judge command first, then the page's own commands.
     if (!actions_->isBusy()) {
-        return handleSearchCommand(url) || practiceModes_->handleCommand(url) || pageCommands_->handle(url);
+        return handleSearchCommand(url) || practiceModes_->handleCommand(url) || handleNoteCommand(url) ||
+               pageCommands_->handle(url);
     }
     // Taken in its turn; the page asked to go nowhere in the meantime.
     submit([this, url] {
-        if (!handleSearchCommand(url) && !practiceModes_->handleCommand(url)) {
+        if (!handleSearchCommand(url) && !practiceModes_->handleCommand(url) && !handleNoteCommand(url)) {
             pageCommands_->handle(url);
         }
     });
@@ -686,7 +689,8 @@ void MainWindow::buildTree() {
         statusPanels_[2]->setText(buildTimeText(QDateTime::currentDateTime()));
 
         tree_->clear();
-        dailyReview_->addTreeNode(*tree_);  // above the chapters, outside their node indexes
+        dailyReview_->addTreeNode(*tree_);   // above the chapters, outside their node indexes
+        noteEntry_->addTreeNode(*tree_, 1);  // the same, under it
         nodes_.clear();
         pageNode_ = -1;
         ++treeBuild_;
@@ -764,6 +768,10 @@ void MainWindow::openChapter(QTreeWidgetItem* node) {
     }
     if (dailyReview_->isTreeNode(node)) {
         openDailyReview();
+        return;
+    }
+    if (noteEntry_->isTreeNode(node)) {
+        openNotesPage();
         return;
     }
     const int index = nodeIndex(node);

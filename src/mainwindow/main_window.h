@@ -58,6 +58,10 @@ namespace quorvex::review {
 class DailyReviewEntry;
 }
 
+namespace quorvex::notes {
+class NoteEntry;
+}
+
 namespace quorvex::search {
 class BankSearch;
 class SearchField;
@@ -233,6 +237,9 @@ class MainWindow : public QMainWindow, public PageHost {
     // 每日复习 (main_window_review.cpp): today's due questions as one page, in turn with the actions on
     // the page.
     void openDailyReview();
+    // 我的笔记 (main_window_notes.cpp): every question with a note as one page, in turn with the actions
+    // on the page.
+    void openNotesPage();
 
     // ---- page commands and error feedback (study/page_commands.*) ----
     // The page view's navigation handler: favourite toggle and error report; returns true to cancel.
@@ -278,6 +285,7 @@ class MainWindow : public QMainWindow, public PageHost {
     practicemode::PracticeModes* practiceModes() const { return practiceModes_; }
     review::DailyReviewEntry* dailyReview() const { return dailyReview_; }
     search::SearchField* searchField() const { return searchField_; }
+    notes::NoteEntry* noteEntry() const { return noteEntry_; }
     practice::WrongBankManager* wrongBankManager();
     nightmode::NightMode* nightMode() const { return nightMode_; }
 
@@ -330,6 +338,9 @@ class MainWindow : public QMainWindow, public PageHost {
     void showPageButtons(bool show, const std::initializer_list<const char*>& names);
     void wireDailyReview();
     void wireSearch();
+    void wireNotes();
+    // The "笔记" link of a question; false for any other address.
+    bool handleNoteCommand(const QString& url);
     bool isSearchPage() const;
     // The title bar and the status line say what was searched while the results are on screen.
     void showSearchInChrome();
@@ -371,6 +382,7 @@ class MainWindow : public QMainWindow, public PageHost {
     practice::PageGrader* pageGrader_ = nullptr;   // grading
     practicemode::PracticeModes* practiceModes_ = nullptr;
     review::DailyReviewEntry* dailyReview_ = nullptr;
+    notes::NoteEntry* noteEntry_ = nullptr;
     std::unique_ptr<search::BankSearch> bankSearch_;
     search::SearchField* searchField_ = nullptr;
     // The chapter node on screen when a search began, and the tree it belonged to.

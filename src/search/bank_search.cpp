@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "banktext/page_text.h"
+#include "notes/question_notes.h"
 #include "search/search_text.h"
 #include "store/connection.h"
 #include "store/row_reader.h"
@@ -89,6 +90,7 @@ class IndexBuilder {
         readGroups();
         readQuestions();
         readOptions();
+        readNotes();
         lay();
         return std::move(index_);
     }
@@ -106,7 +108,7 @@ class IndexBuilder {
     };
     struct QuestionRow {
         qint64 id = 0;
-        QString text;  // stem, explanation and options folded, each after the first after a '\n'
+        QString text;  // stem, explanation, options and note folded, each after the first after a '\n'
         int typeCode = 0;
     };
 
@@ -207,6 +209,19 @@ class IndexBuilder {
                          appendBankText(columnText(stmt, 1), question.text);
                      }
                  });
+    }
+
+    // The candidate's note on a question is part of what its page shows.
+    void readNotes() {
+        const QHash<qint64, QString> notes = notes::readAllNotes(connection_);
+        for (auto note = notes.cbegin(); note != notes.cend(); ++note) {
+            const auto at = questionAt_.constFind(note.key());
+            if (at != questionAt_.constEnd()) {
+                QuestionRow& question = questions_[static_cast<size_t>(*at)];
+                question.text.append(u'\n');
+                question.text.append(foldText(note.value()));
+            }
+        }
     }
 
     // Chapters in the tree's order, groups by qtypeid then id, questions in the table's order.

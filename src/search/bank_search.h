@@ -59,8 +59,8 @@ BankStamp readBankStamp(store::Connection& connection);
 // table's order), a chapter's groups by qtypeid then id, a group's questions in the table's order (the
 // order of the chapter page). What a question holds is what its page shows: the stem (type codes 1 to 9),
 // the options (codes 1 to 8), the explanation, the group's shared text (codes 8 and 9), and the names of
-// its chapter and section. Groups of chapters the tree does not reach, or of a type the bank lacks, are
-// not on any page and are left out.
+// its chapter and section, and the candidate's note on it. Groups of chapters the tree does not reach, or of
+// a type the bank lacks, are not on any page and are left out.
 class BankSearchIndex {
   public:
     // An index of an empty bank.

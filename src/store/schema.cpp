@@ -115,6 +115,10 @@ const QVector<UsedTable>& usedTables() {
                        {"question_id", "old_answer", "new_answer", "favourite", "wrong", "changed_at"}, true),
         // Error reports that could not reach the feedback server yet, sent by themselves later.
         candidateTable("feedback_outbox", {"id", "kept_at", "report", "attempts", "last_reason"}, true),
+        // The candidate's notes, one per question by its id, kept whatever bank the file holds; where a
+        // question with a note was when a bank update took it away.
+        candidateTable("question_note", {"question_id", "body", "saved_at"}, true),
+        candidateTable("kept_aside_note", {"question_id", "chapter", "stem", "kept_at"}, true),
     };
     return tables;
 }

@@ -9,6 +9,7 @@
 #include "store/connection.h"
 #include "store/query.h"
 #include "study/page_markup.h"
+#include "study/page_notes.h"
 #include "study/page_view.h"
 
 namespace quorvex::study {
@@ -140,6 +141,8 @@ QString ChapterPageBuilder::build(qint64 treeId, StudyView studyView, PageNumber
     PageMarkupWriter writer(pageVariantForView(studyView));
     try {
         view_.loadPageFile(pageFile_);
+        const PageNotes pageNotes = PageNotes::read(connection_);
+        writer.setNoteMarkup(pageNotes.markup);
 
         store::Query chapter(connection_);
         chapter.setSql(QStringLiteral("select * from tree where id=?"));
@@ -151,7 +154,7 @@ QString ChapterPageBuilder::build(qint64 treeId, StudyView studyView, PageNumber
         ProgressiveFill fill(view_);
         readChapterGroups(connection_, currentTreeId.toLongLong(), studyView, [&](const GroupRow& group) {
             fragments.clear();
-            writer.writeGroup(group, fragments);
+            writer.writeGroup(pageNotes.withNotes(group), fragments);
             fill.add(fragments);
         });
         connection_.close();
@@ -172,6 +175,8 @@ void ChapterPageBuilder::buildChosen(const ChosenPage& page, PageNumbering& numb
     PageMarkupWriter writer(PageVariant::Filtered);
     try {
         view_.loadPageFile(pageFile_);
+        const PageNotes pageNotes = PageNotes::read(connection_);
+        writer.setNoteMarkup(pageNotes.markup);
         ProgressiveFill fill(view_);
         fill.add({chosenPageHead(page)});
         QStringList fragments;
@@ -187,9 +192,9 @@ void ChapterPageBuilder::buildChosen(const ChosenPage& page, PageNumbering& numb
                 fragments.append(chosenGroupHeading(*chosen));
             }
             if (page.highlightTerms.isEmpty()) {
-                writer.writeGroup(group, fragments);
+                writer.writeGroup(pageNotes.withNotes(group), fragments);
             } else {
-                writer.writeGroup(highlighted(group, page.highlightTerms), fragments);
+                writer.writeGroup(pageNotes.withNotes(highlighted(group, page.highlightTerms)), fragments);
             }
             fill.add(fragments);
             anyGroup = true;

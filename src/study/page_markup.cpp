@@ -1,5 +1,7 @@
 #include "page_markup.h"
 
+#include "notes/note_markup.h"
+
 namespace quorvex::study {
 
 namespace {
@@ -77,6 +79,9 @@ void PageMarkupWriter::writeGroup(const GroupRow& group, QStringList& out) {
             }
         }
         out << answerBlock(question);
+        if (notes_.enabled && !feedback) {
+            out << notes::noteFragment(question.id, question.note, notes_.followsAnswers);
+        }
         if (code != 9 && !feedback) {
             out << QStringLiteral("<hr>");
         }

@@ -23,6 +23,7 @@ struct QuestionRow {
     QString picurl;
     QString scbt;  // "1" for a favourite
     QVector<OptionRow> options;
+    QString note;  // the candidate's note, plain text (escaped on the page); empty when none
 };
 
 struct GroupRow {
@@ -41,6 +42,13 @@ enum class PageVariant {
     Feedback,  // one question in the error-feedback window: answer shown, no buttons, no rules
 };
 
+// Whether the pages of a writer carry notes: the "笔记" link and the note box after each question's
+// answer block, and whether the boxes follow the answers. The feedback page never does.
+struct NoteMarkup {
+    bool enabled = false;
+    bool followsAnswers = false;
+};
+
 // Writes question groups as the fragments that are appended, one by one, to the body of the page file.
 // The element ids, names and values are what grading, the page commands and the exam room look up.
 // Numbering runs on across the groups of one page: one writer per page.
@@ -51,6 +59,7 @@ class PageMarkupWriter {
     // Appends the fragments of one group to `out`, in order.
     void writeGroup(const GroupRow& group, QStringList& out);
     QStringList groupFragments(const GroupRow& group);
+    void setNoteMarkup(NoteMarkup notes) { notes_ = notes; }
 
     // Page state, as the main window knows it.
     int questionNo() const { return questionNo_; }
@@ -74,6 +83,7 @@ class PageMarkupWriter {
     QString separator() const;
 
     PageVariant variant_;
+    NoteMarkup notes_;
     int questionNo_ = 1;
     int groupFirstNo_ = 0;
     bool typeCode8HeadingShown_ = false;

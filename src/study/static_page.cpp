@@ -2,6 +2,8 @@
 
 #include <QRegularExpression>
 
+#include "study/page_notes.h"
+
 namespace quorvex::study {
 
 QString pageWithFragments(const QString& pageFileText, const QStringList& fragments) {
@@ -18,9 +20,12 @@ QString pageWithFragments(const QString& pageFileText, const QStringList& fragme
 
 QStringList chapterFragments(store::Connection& connection, qint64 treeId, StudyView view) {
     PageMarkupWriter writer(pageVariantForView(view));
+    const PageNotes pageNotes = PageNotes::read(connection);
+    writer.setNoteMarkup(pageNotes.markup);
     QStringList fragments;
-    readChapterGroups(connection, treeId, view,
-                      [&](const GroupRow& group) { writer.writeGroup(group, fragments); });
+    readChapterGroups(connection, treeId, view, [&](const GroupRow& group) {
+        writer.writeGroup(pageNotes.withNotes(group), fragments);
+    });
     return fragments;
 }
 

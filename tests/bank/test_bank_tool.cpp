@@ -2,9 +2,11 @@
 // synthetic generator and the command line.
 
 #include "bank_file.h"
+#include "bank_rows.h"
 #include "bank_stats.h"
 #include "bank_tool.h"
 #include "bankupdate/bank_merge.h"
+#include "notes/question_notes.h"
 #include "source_json.h"
 #include "source_reader.h"
 #include "stats/history_recorder.h"
@@ -237,6 +239,7 @@ class TestBankTool : public QObject {
     void stats_data();
     void stats();
     void exportLeavesTheHistoryOut();
+    void notesGoOutOnlyWhenAskedFor();
     void generatedBank();
     void commandLine_data();
     void commandLine();
@@ -859,7 +862,9 @@ void TestBankTool::stats() {
                           "qtype 11 (code 9, B型题配伍选择题): 1 groups, 2 questions",
                           "a1 questions (qtypeid 3-5): 2", "a2 questions (qtypeid 6-9): 1",
                           "a3 cases (qtypeid 10): 1", "a4 groups (qtypeid 11): 1"}) +
-                 historyLines + QStringList{""});
+                 historyLines +
+                 QStringList(
+                     {"notes: 0 on questions, 0 kept aside (their question is no longer in the bank)", ""}));
 }
 
 // The study history is the user's, not the bank's: export leaves it out.
@@ -876,6 +881,81 @@ void TestBankTool::exportLeavesTheHistoryOut() {
     QVERIFY(!exported.isEmpty());
     QCOMPARE(exported, readFile(fromPlain));
     QVERIFY(!exported.contains("history"));
+}
+
+// The candidate's notes are not the bank's either: export writes them only with --with-notes, and they
+// build back onto the same questions; stats counts them and lists those kept aside, and so does
+// import-marks for the notes whose question the new bank lacks.
+void TestBankTool::notesGoOutOnlyWhenAskedFor() {
+    testing::TestProgramFolder plain(testing::smallBankJson());
+    testing::TestProgramFolder noted(testing::smallBankJson());
+    const QString first = QStringLiteral("口诀 🩺 <b>粗</b> \"引号");
+    {
+        store::Connection connection(tools::connectionStringForFile(noted.databasePath()));
+        QCOMPARE(notes::saveNote(connection, 1, first), notes::SaveOutcome::Saved);
+        QCOMPARE(notes::saveNote(connection, 2, QStringLiteral("第二题\n两行")), notes::SaveOutcome::Saved);
+        // A note whose question an earlier update took away, with where it was.
+        connection.execute(
+            QStringLiteral("insert into question_note (question_id, body, saved_at) values (99, '旧笔记', "
+                           "'2026-01-01 08:00:00')"));
+        connection.execute(
+            QStringLiteral("insert into kept_aside_note (question_id, chapter, stem, kept_at) values "
+                           "(99, '第一篇 / 第九章', '旧题干', '2026-02-01 08:00:00')"));
+        connection.close();
+        store::Connection::releaseFile(noted.databasePath());
+    }
+    QTemporaryDir dir;
+    const QString fromPlain = dir.filePath(QStringLiteral("plain/bank.json"));
+    const QString without = dir.filePath(QStringLiteral("without/bank.json"));
+    const QString with = dir.filePath(QStringLiteral("with/bank.json"));
+    QCOMPARE(runTool({"export", plain.databasePath(), "-o", fromPlain}).exitCode, int(tools::kExitOk));
+    QCOMPARE(runTool({"export", noted.databasePath(), "-o", without}).exitCode, int(tools::kExitOk));
+    QCOMPARE(readFile(without), readFile(fromPlain));
+    const ToolRun exported = runTool({"export", noted.databasePath(), "--with-notes", "-o", with});
+    QVERIFY2(exported.exitCode == tools::kExitOk, qPrintable(exported.err));
+    QVERIFY2(exported.out.contains(QStringLiteral(", 2 notes")), qPrintable(exported.out));
+    const QJsonArray notesOut = QJsonDocument::fromJson(readFile(with)).object().value("notes").toArray();
+    QCOMPARE(notesOut.size(), 2);
+    QCOMPARE(notesOut.at(0).toObject().value("question").toInt(), 1);
+    QCOMPARE(notesOut.at(0).toObject().value("text").toString(), first);
+
+    // Built again, the notes are on the same questions.
+    const QString rebuilt = dir.filePath(QStringLiteral("rebuilt"));
+    const ToolRun build = runTool({"build", with, "-o", rebuilt});
+    QVERIFY2(build.exitCode == tools::kExitOk, qPrintable(build.err));
+    {
+        store::Connection connection(
+            tools::connectionStringForFile(rebuilt + QStringLiteral("/Data/med.mdb")));
+        const QHash<qint64, QString> back = notes::readAllNotes(connection);
+        QCOMPARE(back.value(1), first);
+        QCOMPARE(back.value(2), QStringLiteral("第二题\n两行"));
+        QCOMPARE(back.size(), 2);
+        connection.close();
+    }
+
+    const ToolRun counted = runTool({"stats", noted.databasePath()});
+    QVERIFY2(counted.exitCode == tools::kExitOk, qPrintable(counted.err));
+    QVERIFY2(counted.out.contains(QStringLiteral(
+                 "notes: 2 on questions, 1 kept aside (their question is no longer in the bank)\n"
+                 "kept-aside note on question 99 (第一篇 / 第九章) 旧题干: 旧笔记\n")),
+             qPrintable(counted.out));
+
+    // import-marks onto a bank without question 1: its note is kept aside and listed, none is lost.
+    testing::executeOn(plain.databasePath(), {QStringLiteral("delete from question where id=1"),
+                                              QStringLiteral("delete from opinion where questionid=1")});
+    const QString output = dir.filePath(QStringLiteral("updated.mdb"));
+    const ToolRun imported =
+        runTool({"import-marks", noted.databasePath(), plain.databasePath(), "-o", output});
+    QVERIFY2(imported.exitCode == tools::kExitOk, qPrintable(imported.err));
+    QVERIFY2(imported.out.contains(QStringLiteral("笔记：1 条在题目上；2 条所在的题新题库已没有")),
+             qPrintable(imported.out));
+    QVERIFY2(
+        imported.out.contains(QStringLiteral("kept-aside note on question 1 (第一篇 职业卫生概论 / 第一章 "
+                                             "职业性有害因素) 下列属于职业性有害因素中物理因素的是: ") +
+                              first + QLatin1Char('\n')),
+        qPrintable(imported.out));
+    QCOMPARE(testing::rowsOf(output, QStringLiteral("select question_id from question_note order by 1")),
+             (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("99")}));
 }
 
 // The generator's shape: every chapter covers the codes 1 to 9, cases of three, shared lists of five.

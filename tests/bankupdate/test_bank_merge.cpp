@@ -6,6 +6,7 @@
 #include "bankupdate/bank_merge.h"
 #include "bankupdate/bank_update.h"
 #include "examroom/exam_options.h"
+#include "notes/question_notes.h"
 #include "small_disk.h"
 #include "stats/history_recorder.h"
 #include "stats/history_schema.h"
@@ -207,6 +208,55 @@ class TestBankMerge : public QObject {
         // Each update kept the file it replaced, under a name of its own.
         const QStringList copies = filesBeside(files.userPath()).filter(QStringLiteral(".before-update-"));
         QCOMPARE(copies.size(), 2);
+    }
+
+    // Notes are carried by question id, whatever the new bank changes. A note on a question the new bank
+    // lacks is kept, with where the question was, and listed; when a later bank has the question again
+    // the note is on it again.
+    void notesAreKeptAcrossUpdates() {
+        UpdateFixture files;
+        testing::TestProgramFolder original(testing::smallBankJson());
+        QString lone = QStringLiteral("孤");
+        lone += QChar(char16_t(0xdc01));
+        const QHash<qint64, QString> written{
+            {1, QStringLiteral("第一题 🩺")}, {3, QStringLiteral("将被移出的题")}, {7, lone}};
+        {
+            store::Connection user(tools::connectionStringForFile(files.userPath()));
+            for (auto it = written.cbegin(); it != written.cend(); ++it) {
+                QCOMPARE(notes::saveNote(user, it.key(), it.value()), notes::SaveOutcome::Saved);
+            }
+            user.close();
+        }
+        testing::executeOn(files.bankPath(),
+                           {QStringLiteral("delete from question where id=3"),
+                            QStringLiteral("delete from opinion where questionid=3"),
+                            QStringLiteral("update question set content='改写' where id=1")});
+        BankUpdate first(files.userPath(), files.bankPath(), files.userPath(), QString());
+        QVERIFY(first.prepare());
+        QVERIFY2(first.apply(), qPrintable(bankupdate::failureMessage(first.failure(), first.detail())));
+        {
+            store::Connection user(tools::connectionStringForFile(files.userPath()));
+            QCOMPARE(notes::readAllNotes(user), written);  // nothing dropped, nothing changed
+            QCOMPARE(notes::countNotes(user), 2);
+            const QVector<notes::KeptAsideNote> kept = notes::readKeptAsideNotes(user);
+            QCOMPARE(kept.size(), 1);
+            QCOMPARE(kept.at(0).questionId, 3);
+            QCOMPARE(kept.at(0).text, QStringLiteral("将被移出的题"));
+            QCOMPARE(kept.at(0).chapter, QStringLiteral("第一篇 职业卫生概论 / 第一章 职业性有害因素"));
+            QCOMPARE(kept.at(0).stem, QStringLiteral("下列属于化学性有害因素的有"));
+            user.close();
+        }
+
+        BankUpdate back(files.userPath(), original.databasePath(), files.userPath(), QString());
+        QVERIFY(back.prepare());
+        QVERIFY2(back.apply(), qPrintable(bankupdate::failureMessage(back.failure(), back.detail())));
+        store::Connection user(tools::connectionStringForFile(files.userPath()));
+        QCOMPARE(notes::readAllNotes(user), written);
+        QCOMPARE(notes::countNotes(user), 3);
+        QVERIFY(notes::readKeptAsideNotes(user).isEmpty());
+        user.close();
+        QCOMPARE(testing::rowsOf(files.userPath(), QStringLiteral("select count(*) from kept_aside_note")),
+                 QStringList{QStringLiteral("0")});
     }
 
     // Every row of every candidate table, every column the program names, is in the updated file.

@@ -1,6 +1,7 @@
 // The program driven by the crash campaign: the real main window on a program folder, offscreen, doing
-// one action after another (grading a page, favourite toggles, removals from the wrong-question bank,
-// backups, restores and, given two builds of the bank, taking the other build) until it is killed.
+// one action after another (grading a page, favourite toggles, notes saved, removals from the
+// wrong-question bank, backups, restores and, given two builds of the bank, taking the other build) until
+// it is killed.
 // Every action is journalled before and after (see campaign_journal.h). Prints "ready" once the first
 // chapter's page is up.
 //
@@ -15,6 +16,8 @@
 #include "maintenance/backup_dialog.h"
 #include "maintenance/restore_dialog.h"
 #include "mainwindow/main_window.h"
+#include "notes/note_editor.h"
+#include "notes/note_entry.h"
 #include "practice/page_grader.h"
 #include "practice/result_report.h"
 #include "practice/result_window.h"
@@ -31,6 +34,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QPlainTextEdit>
 #include <QQueue>
 #include <QRandomGenerator>
 #include <QThread>
@@ -168,8 +172,10 @@ class Driver {
     [[noreturn]] void run() {
         for (;;) {
             const quint32 pick = random_.bounded(100);
-            if (pick < 31) {
+            if (pick < 24) {
                 toggleFavourite();
+            } else if (pick < 31) {
+                saveNote();
             } else if (pick < 53) {
                 gradePage();
             } else if (pick < 67) {
@@ -194,13 +200,16 @@ class Driver {
     JournalLine done(const QString& action) {
         waitUntil([this] { return !window_.isPageBusy(); }, "the actions on the page to end");
         store::Connection connection(store::connectionStringFor(folder_));
-        JournalLine line{QStringLiteral("done"), action, {}, {}, {}};
+        JournalLine line{QStringLiteral("done"), action, {}, {}, {}, {}};
         for (const testing::QuestionMarks& marks : testing::marksIn(connection)) {
             if (marks.favourite) {
                 line.favourites.ids.insert(marks.id);
             }
             if (marks.wrong) {
                 line.wrong.ids.insert(marks.id);
+            }
+            if (marks.noted) {
+                line.notes.ids.insert(marks.id);
             }
         }
         connection.close();
@@ -233,8 +242,8 @@ class Driver {
     }
 
     void begin(const QString& action, const MarkSet& favourites, const MarkSet& wrong,
-               const QString& bank = QString()) {
-        journal(JournalLine{QStringLiteral("begin"), action, favourites, wrong, bank});
+               const QString& bank = QString(), const MarkSet& notes = MarkSet{}) {
+        journal(JournalLine{QStringLiteral("begin"), action, favourites, wrong, notes, bank});
     }
 
     QList<qint64> questionIds(const QString& where) {
@@ -256,6 +265,16 @@ class Driver {
         begin(QStringLiteral("favourite"), MarkSet{false, {id}}, MarkSet{});
         window_.handlePageCommand(QStringLiteral("http://scbt%1/").arg(id));
         journal(done(QStringLiteral("favourite")));
+    }
+
+    // A note typed into the question's editor and saved (保存), as the "笔记" link opens it.
+    void saveNote() {
+        const QList<qint64> ids = questionIds(QString());
+        const qint64 id = ids.at(static_cast<qsizetype>(random_.bounded(static_cast<quint32>(ids.size()))));
+        begin(QStringLiteral("note"), MarkSet{}, MarkSet{}, QString(), MarkSet{false, {id}});
+        noteText_ = QStringLiteral("笔记 %1 🩺").arg(++notes_);
+        window_.noteEntry()->editNote(id);
+        journal(done(QStringLiteral("note")));
     }
 
     void gradePage() {
@@ -332,7 +351,7 @@ class Driver {
         const QString source = QDir(folder_).filePath(
             testing::kBackupFolder + u'/' +
             backups.at(static_cast<qsizetype>(random_.bounded(static_cast<quint32>(backups.size())))));
-        begin(QStringLiteral("restore"), MarkSet{true, {}}, MarkSet{true, {}});
+        begin(QStringLiteral("restore"), MarkSet{true, {}}, MarkSet{true, {}}, QString(), MarkSet{true, {}});
         dialogs_.fileNames.enqueue(source);
         window_.openRestore();
         dialogs_.fileNames.clear();
@@ -374,6 +393,10 @@ class Driver {
         } else if (auto* restoreDialog = qobject_cast<maintenance::RestoreDialog*>(&dialog)) {
             restoreDialog->chooseSource();
             restoreDialog->restoreBackup();
+        } else if (auto* editor = qobject_cast<notes::NoteEditor*>(&dialog)) {
+            editor->textEdit()->setPlainText(noteText_);
+            editor->save();
+            return editor->result();
         } else if (auto* manager = qobject_cast<practice::WrongBankManager*>(&dialog)) {
             manager->loadList();
             if (removing_ != 0 && manager->list()->topLevelItemCount() > 0) {
@@ -391,6 +414,8 @@ class Driver {
     mainwindow::MainWindow window_;
     qint64 removing_ = 0;
     int backups_ = 0;
+    int notes_ = 0;
+    QString noteText_;
     QVector<BankBuild> builds_;  // none, or the two builds to alternate between
     qint64 sentinel_ = 0;        // a question whose stem differs between the builds
 };

@@ -2,6 +2,7 @@
 // (a fixed seed) while it does one action after another:
 // - grades a page,
 // - toggles a favourite,
+// - saves a note on a question (the editor's 保存),
 // - removes a question from the wrong-question bank,
 // - backs up,
 // - restores a backup,
@@ -14,9 +15,10 @@
 // After each kill: the database, every backup and every copy an update kept pass the engine's integrity
 // check; the bank's content is wholly one build or the other (the one of the last completed action, or
 // the one an update in progress takes), and so is every kept copy; the program starts again; and every
-// mark the journal shows as written by a completed action is still in the bank (a mark on a question the
-// build lacks is where the update kept it aside). The journal itself must show each completed action
-// changing only the marks it said it might (an update none) and holding the build it set out to take.
+// mark and note the journal shows as written by a completed action is still in the bank (a mark on a
+// question the build lacks is where the update kept it aside; a note stays whatever the build). The journal
+// itself must show each completed action changing only the marks it said it might (an update none) and
+// holding the build it set out to take.
 //
 // QUORVEX_CAMPAIGN_KILLS (default 20: the fixed sample the test command runs; set 100 or more for a long
 // campaign on demand) and QUORVEX_CAMPAIGN_SEED (default 20240611) change the run.
@@ -82,6 +84,7 @@ QString integrityOf(const QString& file) {
 struct Marks {
     QHash<qint64, bool> favourites;
     QHash<qint64, bool> wrong;
+    QHash<qint64, bool> notes;
 };
 
 Marks marksOf(const QString& file) {
@@ -90,6 +93,7 @@ Marks marksOf(const QString& file) {
     for (const quorvex::testing::QuestionMarks& question : quorvex::testing::marksIn(connection)) {
         marks.favourites.insert(question.id, question.favourite);
         marks.wrong.insert(question.id, question.wrong);
+        marks.notes.insert(question.id, question.noted);
     }
     connection.close();
     store::Connection::releaseFile(file);
@@ -203,13 +207,16 @@ QStringList journalProblems(const QByteArray& journal) {
         } else if (completed) {
             const MarkSet touchedFavourites = begun ? begun->favourites : MarkSet{};
             const MarkSet touchedWrong = begun ? begun->wrong : MarkSet{};
+            const MarkSet touchedNotes = begun ? begun->notes : MarkSet{};
             const QString where =
                 QStringLiteral("line %1 (%2 after %3): ").arg(number).arg(line->action, completed->action);
             for (const QString& problem :
                  lostMarks("favourite", marksNamed(line->favourites, completed->favourites),
                            completed->favourites, touchedFavourites) +
                      lostMarks("wrong-question mark", marksNamed(line->wrong, completed->wrong),
-                               completed->wrong, touchedWrong)) {
+                               completed->wrong, touchedWrong) +
+                     lostMarks("note", marksNamed(line->notes, completed->notes), completed->notes,
+                               touchedNotes)) {
                 problems.append(where + problem);
             }
             const bool updating = begun && begun->action == QLatin1String("update-bank");
@@ -415,9 +422,11 @@ void TestCrashCampaign::checkAfterKill(int kill) {
     const Marks stored = marksOf(database);
     const MarkSet touchedFavourites = begun ? begun->favourites : MarkSet{};
     const MarkSet touchedWrong = begun ? begun->wrong : MarkSet{};
+    const MarkSet touchedNotes = begun ? begun->notes : MarkSet{};
     const QStringList problems =
         lostMarks("favourite", stored.favourites, completed->favourites, touchedFavourites) +
-        lostMarks("wrong-question mark", stored.wrong, completed->wrong, touchedWrong);
+        lostMarks("wrong-question mark", stored.wrong, completed->wrong, touchedWrong) +
+        lostMarks("note", stored.notes, completed->notes, touchedNotes);
     QVERIFY2(problems.isEmpty(),
              qPrintable(QStringLiteral("after kill %1 (last completed: %2, in progress: %3):\n")
                             .arg(kill)

@@ -22,6 +22,7 @@
 #include "maintenance/maintenance_texts.h"
 #include "maintenance/restore_dialog.h"
 #include "maintenance/work_file.h"
+#include "notes/question_notes.h"
 #include "scripted_dialogs.h"
 #include "small_disk.h"
 #include "stats/answer_log.h"
@@ -200,6 +201,14 @@ class TestBackupRestore : public QObject {
                                         quorvex::stats::kReviewSource);
         const QStringList markedLog = column(connection, logSql);
         QCOMPARE(markedLog.size(), 1);
+        // And the notes, every character of them.
+        QString oddNote = QStringLiteral("口诀 🩺 <b>");
+        oddNote += QChar(char16_t(0xd83d));
+        quorvex::notes::saveNote(connection, questionIds(connection).at(0).toLongLong(), oddNote);
+        quorvex::notes::saveNote(connection, questionIds(connection).at(2).toLongLong(),
+                                 QStringLiteral("第三题"));
+        const QHash<qint64, QString> markedNotes = quorvex::notes::readAllNotes(connection);
+        QCOMPARE(markedNotes.size(), 2);
         connection.close();
         const QString marked = userDataOfFile(db);
 
@@ -224,6 +233,8 @@ class TestBackupRestore : public QObject {
         Connection window(quorvex::store::connectionStringFor(folder.path()));
         changeUserData(window);
         window.execute(QStringLiteral("delete from answer_log"));
+        quorvex::notes::saveNote(window, questionIds(window).at(0).toLongLong(), QStringLiteral("改过"));
+        quorvex::notes::deleteNote(window, questionIds(window).at(2).toLongLong());
         const QString changed = userData(window);
         QVERIFY(changed != marked);
 
@@ -240,6 +251,7 @@ class TestBackupRestore : public QObject {
 
         QCOMPARE(userData(window), marked);
         QCOMPARE(column(window, logSql), markedLog);
+        QCOMPARE(quorvex::notes::readAllNotes(window), markedNotes);
         QCOMPARE(userDataOfFile(db), marked);
         // The replaced file stays beside the database, whole, so that the restore can be undone.
         const QStringList copies = quorvex::maintenance::safetyCopiesOf(db);

@@ -180,10 +180,12 @@ class TestMainWindow : public QObject {
                                        QStringLiteral("1:相关专业知识:0"),
                                        QStringLiteral("0:外科学:0"),
                                    }));
-        // The 每日复习 node above the two roots, outside the node indexes.
-        QCOMPARE(window.chapterTree()->topLevelItemCount(), 3);
+        // The 每日复习 and 我的笔记 nodes above the two roots, outside the node indexes.
+        QCOMPARE(window.chapterTree()->topLevelItemCount(), 4);
         QCOMPARE(window.chapterTree()->topLevelItem(0)->text(0), QStringLiteral("每日复习"));
         QCOMPARE(MainWindow::nodeIndex(window.chapterTree()->topLevelItem(0)), -1);
+        QCOMPARE(window.chapterTree()->topLevelItem(1)->text(0), QStringLiteral("我的笔记"));
+        QCOMPARE(MainWindow::nodeIndex(window.chapterTree()->topLevelItem(1)), -1);
         QCOMPARE(window.nodeAt(4)->childCount(), 0);
         QCOMPARE(MainWindow::nodeIndex(window.nodeAt(3)), 3);
         QCOMPARE(window.state().layoutStamp, 488);
