@@ -110,13 +110,13 @@ void TestExamGrading::gradesEveryRow() {
     QFETCH(QString, tally);
     QFETCH(QVector<ButtonPaint>, paints);
     QHash<QString, QVector<MatchingQuestion>> matching;
-    matching.insert("41", {{"1", "1", "", "A", "A", "", ""},
-                           {"2", "2", "", "B", "B", "", ""},
-                           {"3", "3", "", "C", "C", "", ""},
-                           {"4", "4", "", "D", "E", "", ""}});
-    matching.insert("42", {{"5", "1", "", "A", "A", "", ""}, {"6", "2", "", "B", "B", "", ""}});
+    matching.insert("41", {{"1", "1", "", "A", "A", "", "", ""},
+                           {"2", "2", "", "B", "B", "", "", ""},
+                           {"3", "3", "", "C", "C", "", "", ""},
+                           {"4", "4", "", "D", "E", "", "", ""}});
+    matching.insert("42", {{"5", "1", "", "A", "A", "", "", ""}, {"6", "2", "", "B", "B", "", "", ""}});
     // Never answered: lx still holds the paper type, or an empty text.
-    matching.insert("43", {{"7", "1", "", "A", "a4", "", ""}, {"8", "2", "", "B", "", "", ""}});
+    matching.insert("43", {{"7", "1", "", "A", "a4", "", "", ""}, {"8", "2", "", "B", "", "", "", ""}});
     const auto grade = quorvex::examroom::gradePaper(paper, matching);
     QCOMPARE(tallyText(grade.tally), tally);
     QCOMPARE(grade.paints, paints);

@@ -436,9 +436,9 @@ void TestPaperDrawing::questionMarkup_data() {
         << QStringList{} << QStringList{};
 
     QuestionContent group;
-    group.matching = {MatchingQuestion{"501", "1", "甲", "B", "B", "", ""},
-                      MatchingQuestion{"502", "2", "乙", "C", "", "", ""},
-                      MatchingQuestion{"503", "3", "丙", "D", "a4", "", ""}};
+    group.matching = {MatchingQuestion{"501", "1", "甲", "B", "B", "", "", ""},
+                      MatchingQuestion{"502", "2", "乙", "C", "", "", "", ""},
+                      MatchingQuestion{"503", "3", "丙", "D", "a4", "", "", ""}};
     const QString letters = QStringLiteral(
         "<option value=\"A\">A <option value=\"B\">B <option value=\"C\">C <option value=\"D\">D <option "
         "value=\"E\">E ");
@@ -463,7 +463,7 @@ void TestPaperDrawing::questionMarkup_data() {
         << ShowVariant::Step << QStringList{"<br>3.<span>用<b>最</b>合适的</span><br>"} << QStringList{}
         << QStringList{};
     QuestionContent pictured;
-    pictured.matching = {MatchingQuestion{"501", "1", "甲", "B", "", "p/x.png", ""}};
+    pictured.matching = {MatchingQuestion{"501", "1", "甲", "B", "", "p/x.png", "", ""}};
     QTest::newRow("matching question with its figure, in a jump")
         << PaperRow{"7", "a4", "备选", "", "55", "", "", "5", ""} << pictured << ShowVariant::Jump
         << QStringList{"7.<span>备选</span><br> <br>", figure, select("501", "1", "甲", "<br> <br>")}
@@ -505,8 +505,8 @@ void TestPaperDrawing::questionMarkup_data() {
         << PaperRow{"2", "a1", "", "题干", "1001", "A", "", "", ""} << blankExplanation << ShowVariant::Review
         << (question2 + QStringList{answerA}) << QStringList{} << QStringList{};
     QuestionContent explainedGroup;
-    explainedGroup.matching = {MatchingQuestion{"501", "1", "甲", "B", "B", "", "解甲"},
-                               MatchingQuestion{"502", "2", "乙", "C", "", "", ""}};
+    explainedGroup.matching = {MatchingQuestion{"501", "1", "甲", "B", "B", "", "解甲", ""},
+                               MatchingQuestion{"502", "2", "乙", "C", "", "", "", ""}};
     QTest::newRow("matching group in review: each question's explanation under its answer")
         << PaperRow{"7", "a4", "备选", "", "55", "", "", "5", "B"} << explainedGroup << ShowVariant::Review
         << QStringList{"7.<span>备选</span><br> <br>",
@@ -541,7 +541,7 @@ void TestPaperDrawing::hostileExplanationRunsNothing() {
     QuestionContent content;
     content.explanation = QStringLiteral(
         "<img src=x onerror=alert(1)><script>alert(2)</script><a href=\"javascript:x()\">看</a>要点");
-    content.matching = {MatchingQuestion{"501", "1", "甲", "B", "B", "", content.explanation}};
+    content.matching = {MatchingQuestion{"501", "1", "甲", "B", "B", "", content.explanation, ""}};
     for (const PaperRow& row : {PaperRow{"2", "a1", "", "题干", "1001", "A", "", "", ""},
                                 PaperRow{"7", "a4", "备选", "", "55", "", "", "5", "B"}}) {
         const QString page =
