@@ -32,6 +32,9 @@ double chapterWeight(const ChapterRates& rates, qint64 chapterId) {
 QVector<int> preferredPicks(const QVector<qint64>& ranks, int count, RandomSource& random) {
     const int candidates = static_cast<int>(ranks.size());
     const int takes = takesOf(candidates, count);
+    if (takes <= 0) {
+        return {};  // nothing asked: no boundary rank to find
+    }
     QVector<int> preferred;
     QVector<int> others;
     for (int i = 0; i < candidates; ++i) {
