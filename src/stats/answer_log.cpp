@@ -1,6 +1,7 @@
 #include "stats/answer_log.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "stats/history_recorder.h"
 #include "store/connection.h"
@@ -27,9 +28,15 @@ QString answerSourceForView(const QString& view) {
 
 void appendAnswerLog(store::Connection& connection, const QVector<AnsweredQuestion>& answers,
                      const QDateTime& answeredAt, const QString& source) {
+    // A question left blank was not answered: it goes to the wrong-question bank with its page, but it
+    // is no answer to count as done in the chapter's progress nor to schedule a review from.
+    QVector<AnsweredQuestion> given;
+    given.reserve(answers.size());
+    std::copy_if(answers.cbegin(), answers.cend(), std::back_inserter(given),
+                 [](const AnsweredQuestion& a) { return !a.blank; });
     const QString time = historyTime(answeredAt);
-    for (qsizetype first = 0; first < answers.size(); first += kRowsPerStatement) {
-        const qsizetype count = std::min(kRowsPerStatement, answers.size() - first);
+    for (qsizetype first = 0; first < given.size(); first += kRowsPerStatement) {
+        const qsizetype count = std::min(kRowsPerStatement, given.size() - first);
         QString sql =
             QStringLiteral("insert into answer_log (question_id, answered_at, correct, source) values ");
         sql.reserve(sql.size() + count * 24);
@@ -37,7 +44,7 @@ void appendAnswerLog(store::Connection& connection, const QVector<AnsweredQuesti
         params.reserve(2 + count * 2);
         params << time << source;
         for (qsizetype i = 0; i < count; ++i) {
-            const AnsweredQuestion& answer = answers.at(first + i);
+            const AnsweredQuestion& answer = given.at(first + i);
             const qsizetype number = 3 + 2 * i;
             if (i > 0) {
                 sql += u',';

@@ -36,8 +36,9 @@ struct AnsweredQuestion {
 // How many of the answers were left blank.
 int blankCount(const QVector<AnsweredQuestion>& answers);
 
-// Appends one row per answer, all at `answeredAt` from `source`, in the given order. Runs inside the
-// caller's transaction (the grading's own) and expects the history tables to exist. Throws StoreError.
+// Appends one row per answer given (blank ones are left out), all at `answeredAt` from `source`, in the given
+// order. Runs inside the caller's transaction (the grading's own) and expects the history tables to exist.
+// Throws StoreError.
 void appendAnswerLog(store::Connection& connection, const QVector<AnsweredQuestion>& answers,
                      const QDateTime& answeredAt, const QString& source);
 

@@ -211,12 +211,13 @@ class TestReviewPage : public QObject {
         QVERIFY(!label.isEmpty());
         QVERIFY2(sheet.contains(QStringLiteral("已掌握并移出错题库：第%1题").arg(label)), qPrintable(sheet));
 
+        // 132, left blank, was not answered: no row, so it stays due.
         const QString today = QDate::currentDate().toString(Qt::ISODate);
         QCOMPARE(session.rows(
                      QStringLiteral("select question_id, correct from answer_log where source='review' and "
                                     "answered_at >= '%1' order by question_id")
                          .arg(today)),
-                 (QStringList{"101|0", "102|1", "131|1", "132|0", "201|1"}));
+                 (QStringList{"101|0", "102|1", "131|1", "201|1"}));
         // Each answer counts towards its own chapter, chapter 4's first as its question came first.
         QCOMPARE(session.rows(QStringLiteral(
                      "select chapter_id, view, questions, correct from history_page order by id")),
@@ -261,7 +262,8 @@ class TestReviewPage : public QObject {
             return int(QDialog::Rejected);
         });
         window.openStatistics();
-        QVERIFY2(summary.startsWith(QStringLiteral("已答过 6 题")), qPrintable(summary));
+        // 132 came with its case and was left blank: not one of the questions answered.
+        QVERIFY2(summary.startsWith(QStringLiteral("已答过 5 题")), qPrintable(summary));
         QVERIFY2(summary.contains(QStringLiteral("今天到期 0 题")), qPrintable(summary));
     }
 

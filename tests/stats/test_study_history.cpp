@@ -527,7 +527,8 @@ void TestStudyHistory::overviewOfAKnownHistory() {
 }
 
 // A question left blank was graded wrong, but the candidate did not answer it: 累计答题 and the rates count
-// what was answered, 未答 counts the blanks, of pages and papers alike; the answer log still has them all.
+// what was answered, 未答 counts the blanks, of pages and papers alike; the answer log (what chapter progress
+// and the review plan count) has only the answers given.
 void TestStudyHistory::blankQuestionsAreCountedApart() {
     TestProgramFolder folder(quorvex::testing::smallBankJson());
     Connection connection(quorvex::store::connectionStringFor(folder.path()));
@@ -563,8 +564,11 @@ void TestStudyHistory::blankQuestionsAreCountedApart() {
     QCOMPARE(chapters.value(first).correct, 1);
     QCOMPARE(chapters.value(first).accuracy, 0.5);
     QCOMPARE(chapters.value(second).questions, 2);
-    // Every graded answer is still in the log, blanks as wrong.
-    QCOMPARE(answerLog(connection).size(), 8);
+    QStringList logged;
+    for (const QString& row : answerLog(connection)) {
+        logged << row.section(u'|', 0, 0);
+    }
+    QCOMPARE(logged, (QStringList{"1", "4", "5", "6", "8"}));
     QCOMPARE(column(connection, QStringLiteral("select kind, record_id, unanswered from history_unanswered "
                                                "order by kind, record_id")),
              (QStringList{QStringLiteral("exam|1|1"), QStringLiteral("page|1|2")}));
