@@ -6,6 +6,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include "common/picture_tone.h"
+
 namespace quorvex {
 
 PictureCache& PictureCache::instance() {
@@ -58,15 +60,31 @@ PictureButton::State PictureButton::state() const {
 }
 
 QImage PictureButton::picture(State state) const {
+    const QImage& idle = nightTone_ ? nightIdle_ : idle_;
+    const QImage& hover = nightTone_ ? nightHover_ : hover_;
+    const QImage& pressed = nightTone_ ? nightPressed_ : pressed_;
     switch (state) {
         case State::Hover:
-            return hover_.isNull() ? idle_ : hover_;
+            return hover.isNull() ? idle : hover;
         case State::Pressed:
-            return pressed_.isNull() ? idle_ : pressed_;
+            return pressed.isNull() ? idle : pressed;
         case State::Idle:
             break;
     }
-    return idle_;
+    return idle;
+}
+
+void PictureButton::setNightTone(bool on) {
+    if (on == nightTone_) {
+        return;
+    }
+    nightTone_ = on;
+    if (on && nightIdle_.isNull() && !idle_.isNull()) {
+        nightIdle_ = nightToned(idle_);
+        nightHover_ = nightToned(hover_);
+        nightPressed_ = nightToned(pressed_);
+    }
+    update();
 }
 
 QSize PictureButton::sizeHint() const {

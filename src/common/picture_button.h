@@ -49,6 +49,9 @@ class PictureButton : public QAbstractButton {
     QImage picture(State state) const;
     // False when the idle picture is missing and the label is drawn instead.
     bool hasPicture() const { return !idle_.isNull(); }
+    // Shows the pictures toned for a dark window (nightToned) while on.
+    void setNightTone(bool on);
+    bool hasNightTone() const { return nightTone_; }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
@@ -65,6 +68,11 @@ class PictureButton : public QAbstractButton {
     QImage idle_;
     QImage hover_;
     QImage pressed_;
+    // The three pictures toned for a dark window, made the first time they are wanted.
+    QImage nightIdle_;
+    QImage nightHover_;
+    QImage nightPressed_;
+    bool nightTone_ = false;
     bool hovered_ = false;
 };
 

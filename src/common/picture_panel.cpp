@@ -3,6 +3,7 @@
 #include <QPainter>
 
 #include "common/picture_button.h"
+#include "common/picture_tone.h"
 
 namespace quorvex {
 
@@ -15,7 +16,18 @@ void PicturePanel::paintEvent(QPaintEvent* event) {
         return;
     }
     QPainter painter(this);
-    painter.drawImage(rect(), picture_);
+    painter.drawImage(rect(), nightTone_ ? nightPicture_ : picture_);
+}
+
+void PicturePanel::setNightTone(bool on) {
+    if (on == nightTone_) {
+        return;
+    }
+    nightTone_ = on;
+    if (on && nightPicture_.isNull()) {
+        nightPicture_ = nightToned(picture_);
+    }
+    update();
 }
 
 }  // namespace quorvex

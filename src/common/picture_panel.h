@@ -12,11 +12,17 @@ class PicturePanel : public QWidget {
   public:
     PicturePanel(const QString& picturePath, QWidget* parent);
 
+    // Stretches the picture toned for a dark window (nightToned) while on.
+    void setNightTone(bool on);
+    bool hasNightTone() const { return nightTone_; }
+
   protected:
     void paintEvent(QPaintEvent* event) override;
 
   private:
     QImage picture_;
+    QImage nightPicture_;
+    bool nightTone_ = false;
 };
 
 }  // namespace quorvex

@@ -41,6 +41,7 @@
 #include "maintenance/backup_dialog.h"
 #include "maintenance/restore_dialog.h"
 #include "maintenance/work_file.h"
+#include "mainwindow/banner_logo.h"
 #include "mainwindow/main_window_texts.h"
 #include "mainwindow/title_bar.h"
 #include "mainwindow/update_check.h"
@@ -181,6 +182,7 @@ MainWindow::MainWindow(const QString& programFolder, const QString& dataFolder, 
     auto* row = static_cast<QBoxLayout*>(buttonRow_->layout());
     row->insertWidget(row->indexOf(pageButtons_.value(QStringLiteral("smallerTextButton"))) + 1,
                       practiceModes_->modeSwitch());
+    nightmode::toneForNight(buttonRow_, nightMode_->isOn());
     wireDailyReview();
     wireSearch();
     wireNotes();
@@ -371,19 +373,18 @@ QWidget* MainWindow::buildToolBar() {
     banner->setObjectName(QStringLiteral("bannerPanel"));
     auto* bannerLayout = new QHBoxLayout(banner);
     bannerLayout->setContentsMargins(0, 4, 12, 4);
-    auto* logo = new QLabel(banner);
-    logo->setObjectName(QStringLiteral("bannerLogo"));
-    // At the window's default width the buttons leave the logo a little less than its width: it gives way.
-    logo->setFixedHeight(56);
-    logo->setMinimumWidth(120);
-    logo->setMaximumWidth(206);
     const QImage logoPicture = PictureCache::instance().picture(pictureFolder() + QStringLiteral("logo.png"));
+    QWidget* logo = nullptr;
     if (logoPicture.isNull()) {
-        logo->setText(
-            QStringLiteral("<div style='font-size:22px; font-weight:bold;'>Quorvex</div>"
-                           "<div style='font-size:12px;'>卫生专业技术资格考试 · 中级</div>"));
+        auto* text =
+            new QLabel(QStringLiteral("<div style='font-size:22px; font-weight:bold;'>Quorvex</div>"
+                                      "<div style='font-size:12px;'>卫生专业技术资格考试 · 中级</div>"),
+                       banner);
+        text->setObjectName(QStringLiteral("bannerLogo"));
+        text->setMaximumWidth(206);
+        logo = text;
     } else {
-        logo->setPixmap(QPixmap::fromImage(logoPicture));
+        logo = new BannerLogo(logoPicture, banner);
     }
     bannerLayout->addWidget(logo);
     bannerLayout->addStretch(1);
@@ -563,6 +564,8 @@ void MainWindow::applyStyle() {
 )")
             .arg(window, tree) +
         (nightMode_->isOn() ? nightmode::nightChromeStyleSheet(nightmode::nightColours()) : QString()));
+    // The button row's pictures were drawn for a light bar.
+    nightmode::toneForNight(buttonRow_, nightMode_->isOn());
 }
 
 void MainWindow::placeOnScreen() {

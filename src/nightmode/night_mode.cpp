@@ -2,6 +2,10 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QWidget>
+
+#include "common/picture_button.h"
+#include "common/picture_panel.h"
 
 #include "nightmode/night_colours.h"
 #include "nightmode/night_page_style.h"
@@ -52,6 +56,24 @@ void NightMode::apply() {
     } else {
         QApplication::setPalette(dayPalette_);
         study::PageView::setSharedStyle(QString(), QColor());
+    }
+}
+
+void toneForNight(QWidget* root, bool on) {
+    if (root == nullptr) {
+        return;
+    }
+    QList<QWidget*> widgets = root->findChildren<QWidget*>();
+    widgets.prepend(root);
+    for (QWidget* widget : widgets) {
+        if (auto* button = qobject_cast<PictureButton*>(widget)) {
+            button->setNightTone(on);
+        } else if (auto* panel = dynamic_cast<PicturePanel*>(widget)) {
+            panel->setNightTone(on);
+        } else if (widget->property("night").isValid() && widget->property("night").toBool() != on) {
+            widget->setProperty("night", on);
+            widget->setStyleSheet(widget->styleSheet());
+        }
     }
 }
 

@@ -5,6 +5,7 @@
 #include <QString>
 
 class QAction;
+class QWidget;
 
 namespace quorvex::nightmode {
 
@@ -40,5 +41,10 @@ class NightMode : public QObject {
     QPalette dayPalette_;
     QAction* action_ = nullptr;
 };
+
+// Tones every picture button and picture panel under `root` (root included) for a dark window, or back
+// for the day; a widget there that carries the property "night" gets it set to `on` and its style sheet
+// applied again, so that its [night="true"] rules take over.
+void toneForNight(QWidget* root, bool on);
 
 }  // namespace quorvex::nightmode

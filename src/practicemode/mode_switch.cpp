@@ -53,7 +53,14 @@ ModeSwitch::ModeSwitch(QWidget* parent) : QWidget(parent), buttons_(new QButtonG
     border-bottom-right-radius: 4px; }
 #practiceModeSwitch QToolButton:hover { background: #e3eef2; }
 #practiceModeSwitch QToolButton:checked { background: #2f6690; color: #ffffff; border-color: #2f6690; }
+#practiceModeSwitch[night="true"] QToolButton { background: palette(button); color: palette(button-text);
+    border-color: palette(mid); }
+#practiceModeSwitch[night="true"] QToolButton:hover { background: palette(midlight); }
+#practiceModeSwitch[night="true"] QToolButton:checked { background: palette(highlight);
+    color: palette(highlighted-text); border-color: palette(highlight); }
 )"));
+    // Night mode sets this to true (and back), for the rules above.
+    setProperty("night", false);
     showMode(PracticeMode::Practice);
     connect(buttons_, &QButtonGroup::idClicked, this, [this](int id) {
         const auto mode = static_cast<PracticeMode>(id);

@@ -8,6 +8,7 @@
 #include <QChart>
 #include <QChartView>
 #include <QDialog>
+#include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -46,6 +47,16 @@ struct Session {
         return *window;
     }
     bool idle() const { return StartedWindow::idle(*window); }
+    // The built program's pictures (the button row's among them) in the test's program folder.
+    void addProgramPictures() {
+        const QDir built(QStringLiteral(QUORVEX_PROGRAM_DIR "/tp"));
+        QVERIFY(QDir(folder.path()).mkpath(QStringLiteral("tp")));
+        const QStringList names = built.entryList(QDir::Files);
+        QVERIFY(names.contains(QStringLiteral("button-row.png")));
+        for (const QString& name : names) {
+            QVERIFY(QFile::copy(built.filePath(name), folder.path() + QStringLiteral("tp/") + name));
+        }
+    }
     void quit() { QVERIFY(StartedWindow::quit(window, dialogs)); }
     QAbstractButton* button(const char* objectName) {
         return window->findChild<QAbstractButton*>(QString::fromLatin1(objectName));
@@ -87,6 +98,18 @@ struct Session {
     QColor treeColour() {
         QWidget* tree = window->findChild<QWidget*>(QStringLiteral("chapterTree"));
         return tree->grab().toImage().pixelColor(tree->width() / 2, tree->height() - 4);
+    }
+    // The mean lightness of the button row above the page (its pictures and the mode switch), 0 to 255.
+    int buttonRowLightness() {
+        QWidget* row = window->findChild<QWidget*>(QStringLiteral("buttonRow"));
+        const QImage image = row->grab().toImage();
+        qint64 sum = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                sum += image.pixelColor(x, y).lightness();
+            }
+        }
+        return static_cast<int>(sum / qMax(1, image.width() * image.height()));
     }
 
     TestProgramFolder folder;
@@ -294,14 +317,19 @@ class TestWindowComfort : public QObject {
     void nightModeDarkensTheWindowAndComesBack() {
         using quorvex::nightmode::contrastRatio;
         Session session;
+        session.addProgramPictures();
         MainWindow& first = session.start();
         QVERIFY(session.pageBackground().lightness() > 200);
+        QVERIFY(session.buttonRowLightness() > 180);
         QVERIFY(session.treeColour().lightness() > 200);
         session.click("nightModeButton", QStringLiteral("夜间模式"));
         QTRY_VERIFY_WITH_TIMEOUT(
             session.pageBackground().isValid() && session.pageBackground().lightness() < 60, kTimeoutMs);
         QVERIFY(quorvex::nightmode::isDarkPalette(first.palette()));
         QVERIFY(session.treeColour().lightness() < 60);
+        // The button row above the page and its practice-mode switch darken with it.
+        QVERIFY2(session.buttonRowLightness() < 80,
+                 qPrintable(QString::number(session.buttonRowLightness())));
         // The page's body text and stems, and a stem marked wrong as grading marks it, stay readable.
         const QColor background = session.pageBackground();
         const QString stem = QStringLiteral("document.querySelector('span[id^=\"fan\"]')");
@@ -347,10 +375,12 @@ class TestWindowComfort : public QObject {
         QTRY_VERIFY_WITH_TIMEOUT(
             session.pageBackground().isValid() && session.pageBackground().lightness() < 60, kTimeoutMs);
         QVERIFY(quorvex::nightmode::isDarkPalette(second.palette()));
+        QVERIFY(session.buttonRowLightness() < 80);
         session.press(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N));
         QTRY_VERIFY_WITH_TIMEOUT(session.pageBackground().lightness() > 200, kTimeoutMs);
         QVERIFY(!quorvex::nightmode::isDarkPalette(second.palette()));
         QVERIFY(session.treeColour().lightness() > 200);
+        QVERIFY(session.buttonRowLightness() > 180);
         session.quit();
         session.start();
         QVERIFY(session.pageBackground().lightness() > 200);
