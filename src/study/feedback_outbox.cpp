@@ -72,13 +72,9 @@ QString feedbackFailureText(FeedbackFailure failure) {
     return {};
 }
 
-void ensureFeedbackOutbox(store::Connection& connection) {
-    store::ensureFeedbackOutboxTable(connection);
-}
-
 qint64 keepInOutbox(store::Connection& connection, const QVariantList& values, FeedbackFailure failure,
                     const QDateTime& keptAt) {
-    ensureFeedbackOutbox(connection);
+    store::ensureFeedbackOutboxTable(connection);
     connection.execute(
         QStringLiteral(
             "insert into feedback_outbox (kept_at, report, attempts, last_reason) values (?, ?, 1, ?)"),

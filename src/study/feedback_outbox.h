@@ -32,9 +32,6 @@ struct OutboxReport {
     QString lastReason;   // feedbackFailureText() of the last failed try
 };
 
-// Makes the outbox table, feedback_outbox, when it is missing.
-void ensureFeedbackOutbox(store::Connection& connection);
-
 // Keeps one report; on disk when this returns. Returns the row's id. Throws StoreError.
 qint64 keepInOutbox(store::Connection& connection, const QVariantList& values, FeedbackFailure failure,
                     const QDateTime& keptAt = QDateTime::currentDateTime());
