@@ -361,6 +361,7 @@ void ExamRoom::drawPaper() {
         drawnBy_ = drawn.drawnBy;
         drawingNotice = drawn.notice;
         autoHandIn_ = readAutoHandIn(connection_);
+        caseRules_ = readCaseRules(connection_);
     } catch (const store::StoreError& error) {
         failure = error.message();
     }
@@ -375,7 +376,7 @@ void ExamRoom::drawPaper() {
         reject();
         return;
     }
-    session_ = std::make_unique<ExamSession>(connection_, paper);
+    session_ = std::make_unique<ExamSession>(connection_, paper, caseRules_);
     buildPalette();
     progress_->setRange(0, static_cast<int>(paper.size()));
     paperSizeLabel_->setText(QStringLiteral("/") + QString::number(paper.size()));
@@ -449,7 +450,10 @@ void ExamRoom::message(const QString& text, const QString& title) {
 }
 
 void ExamRoom::showQuestion(const PaperRow& row, ShowVariant variant) {
-    const QuestionPage page = questionPage(row, session_->contentFor(row), variant);
+    QuestionPage page = questionPage(row, session_->contentFor(row), variant);
+    if (variant == ShowVariant::Review && session_->caseRules() && row.lx == QStringLiteral("a3")) {
+        page.fragments.append(caseReviewFragment(row.tjda, row.da));
+    }
     pageView_->loadPageFile(programFolder_ + QStringLiteral("ty.html"));
     pageView_->appendFragments(page.fragments);
     for (const QString& id : page.checkedIds) {
@@ -473,6 +477,11 @@ ScreenSnapshot ExamRoom::readScreen() {
 
 void ExamRoom::carryOut(const ExamStep& step) {
     applyPaints(step.paints);
+    for (const QString& name : step.lockedButtons) {
+        if (PaletteSquare* square = squares_.value(name)) {
+            square->setLocked(true);
+        }
+    }
     setAnswered(step.answered);
     for (const QString& text : step.messages) {
         message(text);
@@ -613,17 +622,22 @@ void ExamRoom::handInNow() {
     pageView_->appendFragment(result.scoreSheet);
     pageView_->flush();
     if (result.tally) {
-        recordInHistory(*result.tally);
+        recordInHistory(*result.tally, result.casePoints);
     }
     statisticsButton_->show();
     wrongBankButton_->show();
     Q_EMIT scoreSheetShown();
 }
 
-void ExamRoom::recordInHistory(const PaperTally& tally) {
+void ExamRoom::recordInHistory(const PaperTally& tally, const std::optional<CasePoints>& casePoints) {
     stats::ExamPaperRecord record = examPaperRecord(startedAt_, QDateTime::currentDateTime(),
                                                     countdown_.minutesLeft(), countsSet_, tally);
     record.aim = paperAimName(drawnBy_);
+    if (casePoints) {
+        record.caseRules = true;
+        record.casePoints = casePoints->points;
+        record.caseMaxPoints = casePoints->max;
+    }
     QString failure;
     try {
         // The paper's answers go to the answer log in the same transaction as its record.

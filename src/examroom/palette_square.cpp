@@ -56,8 +56,29 @@ void PaletteSquare::setMarked(bool marked) {
     }
 }
 
+void PaletteSquare::setLocked(bool locked) {
+    if (locked_ != locked) {
+        locked_ = locked;
+        setToolTip(locked ? QStringLiteral("已锁定：案例分析题的提问离开后不能返回") : QString());
+        update();
+    }
+}
+
 void PaletteSquare::paintEvent(QPaintEvent* event) {
     QLabel::paintEvent(event);
+    if (locked_) {
+        // A small padlock edged in white, inside the frame: a shackle over a dark body.
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        const int left = kFrameWidth;
+        const int top = kFrameWidth;
+        painter.setPen(QPen(Qt::white, 1));
+        painter.setBrush(QColor(0x30, 0x30, 0x30));
+        painter.drawRect(left, top + 4, 7, 5);
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(QPen(QColor(0x30, 0x30, 0x30), 1));
+        painter.drawRect(left + 2, top + 1, 3, 3);
+    }
     if (!marked_) {
         return;
     }

@@ -63,18 +63,30 @@ QString scoreSheetTypeName(PaperType type) {
 
 namespace {
 
+QString sheetCells(const QString& name, const QString& n, const QString& r, const QString& full,
+                   const QString& score, const QString& rate) {
+    return QStringLiteral("<tr align=\"center\"><td>") + name + QStringLiteral("</td> <td>") + n +
+           QStringLiteral("</td> <td>") + r + QStringLiteral("</td><td>") + full +
+           QStringLiteral("</td><td>") + score + QStringLiteral("</td><td>") + rate + QStringLiteral("%") +
+           QStringLiteral("</td> </tr> ");
+}
+
 QString sheetLine(const QString& name, int total, int right) {
     const QString n = QString::number(total);
     const QString r = QString::number(right);
-    return QStringLiteral("<tr align=\"center\"><td>") + name + QStringLiteral("</td> <td>") + n +
-           QStringLiteral("</td> <td>") + r + QStringLiteral("</td><td>") + n + QStringLiteral("</td><td>") +
-           r + QStringLiteral("</td><td>") + examRateText(right, total) + QStringLiteral("%") +
-           QStringLiteral("</td> </tr> ");
+    return sheetCells(name, n, r, n, r, examRateText(right, total));
+}
+
+// The case line by points: its full score is the maximum, its score the points.
+QString casePointsLine(const TypeTally& tally, const CasePoints& points) {
+    return sheetCells(QStringLiteral("案例分析题（按选项计分：总分为满分，得分为选项得分）"),
+                      QString::number(tally.total()), QString::number(tally.right),
+                      QString::number(points.max), QString::number(points.points), casePointsRate(points));
 }
 
 }  // namespace
 
-QString scoreSheetMarkup(const PaperTally& tally) {
+QString scoreSheetMarkup(const PaperTally& tally, const std::optional<CasePoints>& casePoints) {
     QString lines;
     int allTotal = 0;
     int allRight = 0;
@@ -83,11 +95,20 @@ QString scoreSheetMarkup(const PaperTally& tally) {
         if (typeTally.total() == 0) {
             continue;
         }
-        lines += sheetLine(scoreSheetTypeName(type), typeTally.total(), typeTally.right);
+        lines += casePoints && type == PaperType::Case
+                     ? casePointsLine(typeTally, *casePoints)
+                     : sheetLine(scoreSheetTypeName(type), typeTally.total(), typeTally.right);
         allTotal += typeTally.total();
         allRight += typeTally.right;
     }
     lines += sheetLine(QStringLiteral("合  计"), allTotal, allRight);
+    if (casePoints) {
+        lines += QStringLiteral(
+                     "<tr align=\"center\" class=\"casePointsLine\"><td>案例分析得分</td> "
+                     "<td colspan=\"5\">") +
+                 casePointsText(*casePoints) + QStringLiteral("（按真实考试规则，") +
+                 casePointsRate(*casePoints) + QStringLiteral("%）</td> </tr> ");
+    }
     return QStringLiteral(
                "<br><br>  <table border=\"0\" align=\"center\"><tr> <th>批 阅 试 卷 结 果</th> </tr> "
                "</table>") +

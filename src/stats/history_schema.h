@@ -10,8 +10,8 @@ namespace quorvex::stats {
 
 // The candidate's study history lives in tables of its own beside the bank's tables, which it never
 // changes: graded pages with their lines per question type, handed-in exam papers, samples of the
-// wrong-question bank's size, exam papers left without hand-in, the answer log (answer_log.h) and how
-// each handed-in paper was drawn.
+// wrong-question bank's size, exam papers left without hand-in, the answer log (answer_log.h), how
+// each handed-in paper was drawn and the case points of papers sat under the real exam's case rules.
 // The tables are made when missing, so a file from before them (an older backup restored) gains them
 // on first use.
 
