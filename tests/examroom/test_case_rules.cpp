@@ -172,8 +172,8 @@ void TestCaseRules::scoreSheetShowsCasePointsApart() {
 }
 
 void TestCaseRules::reviewLineIsEscaped() {
-    const QString line = quorvex::examroom::caseReviewFragment(QStringLiteral("A<b>"), QStringLiteral("AC&"));
-    QVERIFY2(line.contains(QStringLiteral("您的选择：A&lt;b&gt;；正确选项：AC&amp;；本题得分：1 / 2")),
+    const QString line = quorvex::examroom::caseReviewFragment(QStringLiteral("A<>"), QStringLiteral("AC&"));
+    QVERIFY2(line.contains(QStringLiteral("您的选择：A&lt;&gt;；正确选项：AC&amp;；本题得分：1 / 2")),
              qPrintable(line));
     QVERIFY(quorvex::examroom::caseReviewFragment(QString(), QStringLiteral("B"))
                 .contains(QStringLiteral("您的选择：未作答；正确选项：B；本题得分：0 / 1")));
