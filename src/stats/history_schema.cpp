@@ -99,6 +99,7 @@ HistorySize readHistorySize(store::Connection& connection) {
     HistorySize size;
     size.pages = countRows(connection, QStringLiteral("history_page"));
     size.exams = countRows(connection, QStringLiteral("history_exam"));
+    size.caseRulesExams = countRows(connection, QStringLiteral("history_exam_case_rules"));
     size.bankSamples = countRows(connection, QStringLiteral("history_wrong_bank"));
     size.leftExams = countRows(connection, QStringLiteral("history_exam_left"));
     size.answers = countRows(connection, QStringLiteral("answer_log"));

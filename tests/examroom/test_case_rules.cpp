@@ -10,6 +10,7 @@
 #include "fixed_random.h"
 #include "paper_bank.h"
 #include "stats/history_recorder.h"
+#include "stats/history_schema.h"
 #include "stats/study_statistics.h"
 #include "store/connection.h"
 #include "store/query.h"
@@ -252,6 +253,9 @@ void TestCaseRules::historyKeepsTheRulesApart() {
     QCOMPARE(exams[1].caseMaxPoints, 7);
     // The counts of the paper stay those without the rule.
     QCOMPARE(exams[1].totalScore, 2);
+    const quorvex::stats::HistorySize size = quorvex::stats::readHistorySize(connection);
+    QCOMPARE(size.exams, 2);
+    QCOMPARE(size.caseRulesExams, 1);
 }
 
 QTEST_MAIN(TestCaseRules)
