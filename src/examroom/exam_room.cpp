@@ -401,9 +401,14 @@ void ExamRoom::drawPaper() {
 
 void ExamRoom::buildPalette() {
     const QFont captionFont = paletteCanvas_->font();
-    const PaletteLayout layout = layoutPalette(session_->paper(), [&captionFont](const QString& caption) {
-        return PaletteSquare::widthFor(caption, captionFont);
-    });
+    // Under the case rules a case question's square keeps room for the lock beside its caption.
+    const bool lockRoom = session_->caseRules();
+    const PaletteLayout layout =
+        layoutPalette(session_->paper(), [&captionFont, lockRoom](const QString& caption) {
+            const bool caseQuestion = caption.contains(QLatin1Char('.'));
+            return PaletteSquare::widthFor(caption, captionFont) +
+                   (lockRoom && caseQuestion ? PaletteSquare::kLockRoom : 0);
+        });
     for (const PaletteHeading& heading : layout.headings) {
         QLabel* title = label(heading.text, paletteCanvas_,
                               QStringLiteral("paletteHeading_") + paperTypeCode(heading.type));
@@ -477,14 +482,15 @@ ScreenSnapshot ExamRoom::readScreen() {
 
 void ExamRoom::carryOut(const ExamStep& step) {
     applyPaints(step.paints);
+    setAnswered(step.answered);
+    for (const QString& text : step.messages) {
+        message(text);
+    }
+    // After the messages: the explanation of the first lock comes before the lock shows.
     for (const QString& name : step.lockedButtons) {
         if (PaletteSquare* square = squares_.value(name)) {
             square->setLocked(true);
         }
-    }
-    setAnswered(step.answered);
-    for (const QString& text : step.messages) {
-        message(text);
     }
     if (step.show) {
         showQuestion(*step.show, step.variant);
@@ -566,7 +572,9 @@ void ExamRoom::showSummary() {
     }
     connection_.close();
     setAnsweringEnabled(false);
-    summary_->present(summarizeForHandIn(session_->paper(), marked, session_->currentTid()), *pageView_);
+    summary_->present(
+        summarizeForHandIn(session_->paper(), marked, session_->currentTid(), session_->locked()),
+        *pageView_);
 }
 
 void ExamRoom::closeSummary() {

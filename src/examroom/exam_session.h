@@ -62,6 +62,7 @@ class ExamSession {
     bool handedIn() const { return handedIn_; }
     bool caseRules() const { return caseRules_; }
     bool isLocked(const QString& tid) const { return caseLocks_.isLocked(tid); }
+    const QSet<QString>& locked() const { return caseLocks_.locked(); }
     int answeredCount() const;
     bool instructionShown(PaperType type) const {
         return hintShown_[static_cast<size_t>(paperTypeIndex(type))];

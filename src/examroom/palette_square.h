@@ -22,7 +22,9 @@ class PaletteSquare : public QLabel {
     void setMarked(bool marked);
     bool isMarked() const { return marked_; }
 
-    // Locked (案例分析按真实考试规则): a padlock in the top left corner, drawn over every colour.
+    // Locked (案例分析按真实考试规则): a padlock at the left edge, drawn over every colour, the caption
+    // moved right of it. A square that may be locked is made kLockRoom wider for it.
+    static constexpr int kLockRoom = 8;
     void setLocked(bool locked);
     bool isLocked() const { return locked_; }
 

@@ -5,6 +5,7 @@
 
 #include "examroom/caserules/case_rules.h"
 #include "examroom/exam_session.h"
+#include "examroom/hand_in_summary.h"
 #include "examroom/paper_drawer.h"
 #include "examroom/paper_grading.h"
 #include "fixed_random.h"
@@ -63,6 +64,7 @@ class TestCaseRules : public QObject {
     void scoreSheetShowsCasePointsApart();
     void reviewLineIsEscaped();
     void sessionLocksRefusesAndLetsTheTypeGo();
+    void summaryOffersNoLockedQuestion();
     void historyKeepsTheRulesApart();
 };
 
@@ -223,6 +225,25 @@ void TestCaseRules::sessionLocksRefusesAndLetsTheTypeGo() {
     // B on 3.3 as it was left; 3.1 and 3.2 without an answer.
     QCOMPARE(handedIn.casePoints, std::optional<CasePoints>(CasePoints{1, 3}));
     QVERIFY(handedIn.scoreSheet.contains(QStringLiteral("1 / 3（按真实考试规则，33%）")));
+}
+
+// Before hand-in the summary counts a locked question but never leads to one.
+void TestCaseRules::summaryOffersNoLockedQuestion() {
+    QVector<PaperRow> paper = lockPaper();
+    paper[0].tjda = QStringLiteral("A");
+    paper[2].tjda = QStringLiteral("B");
+    const QSet<QString> locked{QStringLiteral("2.1"), QStringLiteral("2.2")};
+    const QStringList marked{QStringLiteral("2.1"), QStringLiteral("3.1")};
+    const auto summary = quorvex::examroom::summarizeForHandIn(paper, marked, QStringLiteral("2.3"), locked);
+    QCOMPARE(summary.progress.answered, 2);
+    QCOMPARE(summary.progress.unanswered, 5);
+    QCOMPARE(summary.progress.marked, 2);
+    QCOMPARE(summary.firstUnanswered, QStringLiteral("2.3"));
+    QCOMPARE(summary.firstMarked, QStringLiteral("3.1"));
+    // Without locks the locked ones come first.
+    const auto plain = quorvex::examroom::summarizeForHandIn(paper, marked, QStringLiteral("2.3"));
+    QCOMPARE(plain.firstUnanswered, QStringLiteral("2.1"));
+    QCOMPARE(plain.firstMarked, QStringLiteral("2.1"));
 }
 
 void TestCaseRules::historyKeepsTheRulesApart() {
