@@ -455,10 +455,11 @@ void ExamRoom::message(const QString& text, const QString& title) {
 }
 
 void ExamRoom::showQuestion(const PaperRow& row, ShowVariant variant) {
-    QuestionPage page = questionPage(row, session_->contentFor(row), variant);
-    if (variant == ShowVariant::Review && session_->caseRules() && row.lx == QStringLiteral("a3")) {
-        page.fragments.append(caseReviewFragment(row.tjda, row.da));
-    }
+    // Under the case rules a case question's review tells its points under the correct answer.
+    const bool casePoints =
+        variant == ShowVariant::Review && session_->caseRules() && row.lx == QStringLiteral("a3");
+    const QuestionPage page = questionPage(row, session_->contentFor(row), variant,
+                                           casePoints ? caseReviewFragment(row.tjda, row.da) : QString());
     pageView_->loadPageFile(programFolder_ + QStringLiteral("ty.html"));
     pageView_->appendFragments(page.fragments);
     for (const QString& id : page.checkedIds) {
@@ -622,6 +623,10 @@ void ExamRoom::handInNow() {
     clock_->stop();
     const HandInStep result = session_->handIn(readScreen());
     markButton_->hide();
+    // Every question can be reviewed now: the locks of the case rules go.
+    for (PaletteSquare* square : std::as_const(squares_)) {
+        square->setLocked(false);
+    }
     legendBlue_->setText(QStringLiteral("答对"));
     legendRed_->setText(QStringLiteral("答错"));
     applyPaints(result.step.paints);

@@ -77,11 +77,20 @@ QString sheetLine(const QString& name, int total, int right) {
     return sheetCells(name, n, r, n, r, examRateText(right, total));
 }
 
+// Under the table when the case line counts points: what its figures are.
+QString casePointsNote() {
+    return QStringLiteral(
+        "<p align=\"center\" "
+        "class=\"casePointsNote\">案例分析题（按选项计分）一行：“总分”为各提问正确选项数之和，"
+        "“得分”为选项得分（每个提问选对一项得 1 分、选错一项扣 1 分，最低 0 "
+        "分），“答对”仍为完全答对的提问数。</p>");
+}
+
 // The case line by points: its full score is the maximum, its score the points.
 QString casePointsLine(const TypeTally& tally, const CasePoints& points) {
-    return sheetCells(QStringLiteral("案例分析题（按选项计分：总分为满分，得分为选项得分）"),
-                      QString::number(tally.total()), QString::number(tally.right),
-                      QString::number(points.max), QString::number(points.points), casePointsRate(points));
+    return sheetCells(QStringLiteral("案例分析题（按选项计分）"), QString::number(tally.total()),
+                      QString::number(tally.right), QString::number(points.max),
+                      QString::number(points.points), casePointsRate(points));
 }
 
 }  // namespace
@@ -115,7 +124,7 @@ QString scoreSheetMarkup(const PaperTally& tally, const std::optional<CasePoints
            QStringLiteral(
                "<br><br>  <table border=\"1\" align=\"center\"><tr> <th>题  型</th> <th>试 题 数</th>  "
                "<th> 答  对 </th>  <th> 总  分 </th>  <th> 得  分 </th>  <th>正 确 率</th> </tr> ") +
-           lines + QStringLiteral("</table>");
+           lines + QStringLiteral("</table>") + (casePoints ? casePointsNote() : QString());
 }
 
 }  // namespace quorvex::examroom

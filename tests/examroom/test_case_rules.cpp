@@ -150,9 +150,8 @@ void TestCaseRules::scoreSheetShowsCasePointsApart() {
     const QString sheet = quorvex::examroom::scoreSheetMarkup(tally, points);
     // The case line: questions and exact rights as without the rule, the maximum and the points as its
     // full score and score, its name saying so.
-    QVERIFY2(sheet.contains(
-                 QStringLiteral("<tr align=\"center\"><td>案例分析题（按选项计分：总分为满分，得分为选项得"
-                                "分）</td> <td>3</td> <td>1</td><td>8</td><td>5</td><td>63%</td> </tr> ")),
+    QVERIFY2(sheet.contains(QStringLiteral("<tr align=\"center\"><td>案例分析题（按选项计分）</td> "
+                                           "<td>3</td> <td>1</td><td>8</td><td>5</td><td>63%</td> </tr> ")),
              qPrintable(sheet));
     // The other lines and the total keep their counts.
     QVERIFY(
@@ -163,6 +162,8 @@ void TestCaseRules::scoreSheetShowsCasePointsApart() {
                                       "<td>3</td><td>6</td><td>3</td><td>50%</td> </tr> ")));
     QVERIFY(sheet.contains(
         QStringLiteral("<td>案例分析得分</td> <td colspan=\"5\">5 / 8（按真实考试规则，63%）</td>")));
+    // A note under the table says what the case line's figures are.
+    QVERIFY(sheet.contains(QStringLiteral("“总分”为各提问正确选项数之和")));
     // Without the rule nothing of it shows.
     const QString plain = quorvex::examroom::scoreSheetMarkup(tally);
     QVERIFY(!plain.contains(QStringLiteral("按选项计分")));

@@ -1183,7 +1183,8 @@ void TestExamRoom::caseRulesLockThePassedAndScoreByOption() {
             "select count(*) as n from history_exam_case_rules where case_points=3 and case_max_points=6"),
         1);
 
-    // Review of a locked question: the choices, the correct options and the points.
+    // Review of a question locked before: the choices, the correct options and the points.
+    QVERIFY(!room.window->paletteButton("a2f2")->isLocked());
     QTest::mouseClick(room.window->paletteButton("a2f2"), Qt::LeftButton);
     QVERIFY(settled(*room.window));
     QTRY_VERIFY_WITH_TIMEOUT(
