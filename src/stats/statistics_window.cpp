@@ -324,8 +324,7 @@ QWidget* StatisticsWindow::buildExamHistoryPage() {
     for (const QString& name : paperTypeNames()) {
         headers << name;
     }
-    headers << QStringLiteral("总分") << QStringLiteral("组卷方式")
-            << QStringLiteral("案例分析按真实规则得分");
+    headers << QStringLiteral("总分") << QStringLiteral("组卷方式") << QStringLiteral("案例选项得分");
     examModel_->setHorizontalHeaderLabels(headers);
     for (const ExamRow& exam : snapshot_.exams) {
         QList<QStandardItem*> cells{

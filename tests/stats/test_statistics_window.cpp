@@ -317,8 +317,7 @@ class TestStatisticsWindow : public QObject {
         QCOMPARE(table->model()->headerData(7, Qt::Horizontal).toString(), QStringLiteral("组卷方式"));
         QCOMPARE(columnTexts(table, 7), (QStringList{"随机组卷", "错题组卷", "随机组卷"}));
         // The case points of the paper sat under the real exam's case rules, a dash for the others.
-        QCOMPARE(table->model()->headerData(8, Qt::Horizontal).toString(),
-                 QStringLiteral("案例分析按真实规则得分"));
+        QCOMPARE(table->model()->headerData(8, Qt::Horizontal).toString(), QStringLiteral("案例选项得分"));
         QCOMPARE(columnTexts(table, 8), (QStringList{"—", "—", "30 / 40"}));
         table->sortByColumn(6, Qt::AscendingOrder);
         QCOMPARE(columnTexts(table, 6), (QStringList{"9 / 10", "10 / 12", "80 / 105"}));
