@@ -1155,6 +1155,7 @@ void TestExamRoom::caseRulesLockThePassedAndScoreByOption() {
     QVERIFY(room.window->paletteButton("a2f2")->isLocked());
 
     room.dialogs.clear();
+    QCOMPARE(room.window->paletteButton("a2f1")->text(), QStringLiteral("2.1"));
     QTest::mouseClick(room.window->paletteButton("a2f1"), Qt::LeftButton);
     QVERIFY(settled(*room.window));
     QVERIFY(room.click("previousQuestionButton", QStringLiteral("上一题")));
@@ -1185,6 +1186,7 @@ void TestExamRoom::caseRulesLockThePassedAndScoreByOption() {
 
     // Review of a question locked before: the choices, the correct options and the points.
     QVERIFY(!room.window->paletteButton("a2f2")->isLocked());
+    QCOMPARE(room.window->paletteButton("a2f2")->text(), QStringLiteral("2.2"));
     QTest::mouseClick(room.window->paletteButton("a2f2"), Qt::LeftButton);
     QVERIFY(settled(*room.window));
     QTRY_VERIFY_WITH_TIMEOUT(
