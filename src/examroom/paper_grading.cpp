@@ -99,19 +99,22 @@ QString scoreSheetMarkup(const PaperTally& tally, const std::optional<CasePoints
     QString lines;
     int allTotal = 0;
     int allRight = 0;
+    // A paper without case questions shows nothing of their points.
+    const bool byPoints =
+        casePoints && tally[static_cast<size_t>(paperTypeIndex(PaperType::Case))].total() > 0;
     for (PaperType type : kPaperTypes) {
         const TypeTally& typeTally = tally[static_cast<size_t>(paperTypeIndex(type))];
         if (typeTally.total() == 0) {
             continue;
         }
-        lines += casePoints && type == PaperType::Case
+        lines += byPoints && type == PaperType::Case
                      ? casePointsLine(typeTally, *casePoints)
                      : sheetLine(scoreSheetTypeName(type), typeTally.total(), typeTally.right);
         allTotal += typeTally.total();
         allRight += typeTally.right;
     }
     lines += sheetLine(QStringLiteral("合  计"), allTotal, allRight);
-    if (casePoints) {
+    if (byPoints) {
         lines += QStringLiteral(
                      "<tr align=\"center\" class=\"casePointsLine\"><td>案例分析得分</td> "
                      "<td colspan=\"5\">") +
@@ -124,7 +127,7 @@ QString scoreSheetMarkup(const PaperTally& tally, const std::optional<CasePoints
            QStringLiteral(
                "<br><br>  <table border=\"1\" align=\"center\"><tr> <th>题  型</th> <th>试 题 数</th>  "
                "<th> 答  对 </th>  <th> 总  分 </th>  <th> 得  分 </th>  <th>正 确 率</th> </tr> ") +
-           lines + QStringLiteral("</table>") + (casePoints ? casePointsNote() : QString());
+           lines + QStringLiteral("</table>") + (byPoints ? casePointsNote() : QString());
 }
 
 }  // namespace quorvex::examroom

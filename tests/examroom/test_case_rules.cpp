@@ -170,6 +170,11 @@ void TestCaseRules::scoreSheetShowsCasePointsApart() {
     QVERIFY(!plain.contains(QStringLiteral("案例分析得分")));
     QVERIFY(plain.contains(
         QStringLiteral("<td>案例分析题</td> <td>3</td> <td>1</td><td>3</td><td>1</td><td>33%</td>")));
+    // A paper without case questions: nothing of the points.
+    quorvex::examroom::PaperTally noCase{};
+    noCase[0] = {2, 1};
+    QCOMPARE(quorvex::examroom::scoreSheetMarkup(noCase, CasePoints{0, 0}),
+             quorvex::examroom::scoreSheetMarkup(noCase));
     // No correct option anywhere: 0 of 0 at 0%.
     QVERIFY(quorvex::examroom::scoreSheetMarkup(tally, CasePoints{0, 0})
                 .contains(QStringLiteral("0 / 0（按真实考试规则，0%）")));
