@@ -76,6 +76,9 @@ void printBankStats(const BankStats& stats, QTextStream& out) {
         << "history: " << stats.history.pages << " graded pages, " << stats.history.exams << " exam papers, "
         << stats.history.leftExams << " papers left without hand-in, " << stats.history.bankSamples
         << " wrong-question bank samples, " << stats.history.answers << " logged answers" << '\n';
+    if (stats.history.caseRulesExams > 0) {
+        out << "exam papers sat under the real exam's case rules: " << stats.history.caseRulesExams << '\n';
+    }
     if (!stats.history.firstRecord.isEmpty()) {
         out << "history from " << stats.history.firstRecord << " to " << stats.history.lastRecord << '\n';
     }

@@ -11,6 +11,7 @@ namespace quorvex::examroom {
 namespace {
 
 const QString kAutoHandIn = QStringLiteral("auto_hand_in");
+const QString kCaseRules = QStringLiteral("case_real_rules");
 const QString kOn = QStringLiteral("on");
 const QString kOff = QStringLiteral("off");
 
@@ -24,6 +25,16 @@ bool readAutoHandIn(store::Connection& connection) {
 void writeAutoHandIn(store::Connection& connection, bool on) {
     store::ClosingConnection closing(connection);
     store::writeProgramOption(connection, kAutoHandIn, on ? kOn : kOff);
+}
+
+bool readCaseRules(store::Connection& connection) {
+    store::ClosingConnection closing(connection);
+    return store::readProgramOption(connection, kCaseRules) == kOn;
+}
+
+void writeCaseRules(store::Connection& connection, bool on) {
+    store::ClosingConnection closing(connection);
+    store::writeProgramOption(connection, kCaseRules, on ? kOn : kOff);
 }
 
 }  // namespace quorvex::examroom

@@ -15,4 +15,8 @@ bool readAutoHandIn(store::Connection& connection);
 // Stores "on" or "off", making the table when missing. Throws store::StoreError.
 void writeAutoHandIn(store::Connection& connection, bool on);
 
+// 案例分析按真实考试规则 (caserules/case_rules.h): read and written as the hand-in option, off unless "on".
+bool readCaseRules(store::Connection& connection);
+void writeCaseRules(store::Connection& connection, bool on);
+
 }  // namespace quorvex::examroom

@@ -361,6 +361,7 @@ void ExamRoom::drawPaper() {
         drawnBy_ = drawn.drawnBy;
         drawingNotice = drawn.notice;
         autoHandIn_ = readAutoHandIn(connection_);
+        caseRules_ = readCaseRules(connection_);
     } catch (const store::StoreError& error) {
         failure = error.message();
     }
@@ -375,7 +376,7 @@ void ExamRoom::drawPaper() {
         reject();
         return;
     }
-    session_ = std::make_unique<ExamSession>(connection_, paper);
+    session_ = std::make_unique<ExamSession>(connection_, paper, caseRules_);
     buildPalette();
     progress_->setRange(0, static_cast<int>(paper.size()));
     paperSizeLabel_->setText(QStringLiteral("/") + QString::number(paper.size()));
@@ -400,9 +401,14 @@ void ExamRoom::drawPaper() {
 
 void ExamRoom::buildPalette() {
     const QFont captionFont = paletteCanvas_->font();
-    const PaletteLayout layout = layoutPalette(session_->paper(), [&captionFont](const QString& caption) {
-        return PaletteSquare::widthFor(caption, captionFont);
-    });
+    // Under the case rules a case question's square keeps room for the lock beside its caption.
+    const bool lockRoom = session_->caseRules();
+    const PaletteLayout layout =
+        layoutPalette(session_->paper(), [&captionFont, lockRoom](const QString& caption) {
+            const bool caseQuestion = caption.contains(QLatin1Char('.'));
+            return PaletteSquare::widthFor(caption, captionFont) +
+                   (lockRoom && caseQuestion ? PaletteSquare::kLockRoom : 0);
+        });
     for (const PaletteHeading& heading : layout.headings) {
         QLabel* title = label(heading.text, paletteCanvas_,
                               QStringLiteral("paletteHeading_") + paperTypeCode(heading.type));
@@ -449,7 +455,11 @@ void ExamRoom::message(const QString& text, const QString& title) {
 }
 
 void ExamRoom::showQuestion(const PaperRow& row, ShowVariant variant) {
-    const QuestionPage page = questionPage(row, session_->contentFor(row), variant);
+    // Under the case rules a case question's review tells its points under the correct answer.
+    const bool casePoints =
+        variant == ShowVariant::Review && session_->caseRules() && row.lx == QStringLiteral("a3");
+    const QuestionPage page = questionPage(row, session_->contentFor(row), variant,
+                                           casePoints ? caseReviewFragment(row.tjda, row.da) : QString());
     pageView_->loadPageFile(programFolder_ + QStringLiteral("ty.html"));
     pageView_->appendFragments(page.fragments);
     for (const QString& id : page.checkedIds) {
@@ -476,6 +486,12 @@ void ExamRoom::carryOut(const ExamStep& step) {
     setAnswered(step.answered);
     for (const QString& text : step.messages) {
         message(text);
+    }
+    // After the messages: the explanation of the first lock comes before the lock shows.
+    for (const QString& name : step.lockedButtons) {
+        if (PaletteSquare* square = squares_.value(name)) {
+            square->setLocked(true);
+        }
     }
     if (step.show) {
         showQuestion(*step.show, step.variant);
@@ -557,7 +573,9 @@ void ExamRoom::showSummary() {
     }
     connection_.close();
     setAnsweringEnabled(false);
-    summary_->present(summarizeForHandIn(session_->paper(), marked, session_->currentTid()), *pageView_);
+    summary_->present(
+        summarizeForHandIn(session_->paper(), marked, session_->currentTid(), session_->locked()),
+        *pageView_);
 }
 
 void ExamRoom::closeSummary() {
@@ -605,6 +623,10 @@ void ExamRoom::handInNow() {
     clock_->stop();
     const HandInStep result = session_->handIn(readScreen());
     markButton_->hide();
+    // Every question can be reviewed now: the locks of the case rules go.
+    for (PaletteSquare* square : std::as_const(squares_)) {
+        square->setLocked(false);
+    }
     legendBlue_->setText(QStringLiteral("答对"));
     legendRed_->setText(QStringLiteral("答错"));
     applyPaints(result.step.paints);
@@ -613,17 +635,22 @@ void ExamRoom::handInNow() {
     pageView_->appendFragment(result.scoreSheet);
     pageView_->flush();
     if (result.tally) {
-        recordInHistory(*result.tally);
+        recordInHistory(*result.tally, result.casePoints);
     }
     statisticsButton_->show();
     wrongBankButton_->show();
     Q_EMIT scoreSheetShown();
 }
 
-void ExamRoom::recordInHistory(const PaperTally& tally) {
+void ExamRoom::recordInHistory(const PaperTally& tally, const std::optional<CasePoints>& casePoints) {
     stats::ExamPaperRecord record = examPaperRecord(startedAt_, QDateTime::currentDateTime(),
                                                     countdown_.minutesLeft(), countsSet_, tally);
     record.aim = paperAimName(drawnBy_);
+    if (casePoints) {
+        record.caseRules = true;
+        record.casePoints = casePoints->points;
+        record.caseMaxPoints = casePoints->max;
+    }
     QString failure;
     try {
         // The paper's answers go to the answer log in the same transaction as its record.

@@ -136,7 +136,7 @@ class ExamRoom : public QDialog {
     void toggleMark();
     void askToBeMaximized();
     // Keeps the handed-in paper in the history; a failure is told and changes nothing on screen.
-    void recordInHistory(const PaperTally& tally);
+    void recordInHistory(const PaperTally& tally, const std::optional<CasePoints>& casePoints);
     void clockTicked();
     // The time line in red from the last minutes, the pace bars and a banner when a warning is due.
     void showTime();
@@ -165,6 +165,8 @@ class ExamRoom : public QDialog {
     bool leaveConfirmed_ = false;
     // 时间用完自动交卷, read when the paper is drawn.
     bool autoHandIn_ = false;
+    // 案例分析按真实考试规则, read when the paper is drawn.
+    bool caseRules_ = false;
     TimeWarnings timeWarnings_;
 
     study::PageView* pageView_ = nullptr;

@@ -26,8 +26,8 @@ QString noSuchQuestionMessage() {
     return QStringLiteral("已经到最后了，没题了~！");
 }
 
-ExamSession::ExamSession(store::Connection& connection, QVector<PaperRow> paper)
-    : connection_(connection), paper_(std::move(paper)) {}
+ExamSession::ExamSession(store::Connection& connection, QVector<PaperRow> paper, bool caseRules)
+    : connection_(connection), paper_(std::move(paper)), caseRules_(caseRules) {}
 
 std::optional<PaperRow> ExamSession::currentRow() const {
     const int index = indexOf(currentTid_);
@@ -52,8 +52,30 @@ int ExamSession::indexOf(const QString& tid) const {
 }
 
 bool ExamSession::typeIncomplete(const QString& type) const {
-    return std::any_of(paper_.begin(), paper_.end(),
-                       [&](const PaperRow& row) { return row.lx == type && row.tjda.isEmpty(); });
+    // A locked question can no longer be answered: it keeps no one in its type.
+    return std::any_of(paper_.begin(), paper_.end(), [&](const PaperRow& row) {
+        return row.lx == type && row.tjda.isEmpty() && !caseLocks_.isLocked(row.tid);
+    });
+}
+
+bool ExamSession::passCaseLocks(const QString& targetTid, ExamStep& step) {
+    if (!caseRules_) {
+        return true;
+    }
+    const CaseLocks::Move move = caseLocks_.move(paper_, currentTid_, targetTid);
+    if (move.refused) {
+        step.messages.append(caseLockedMessage(targetTid));
+        step.paints.append({paletteButtonName(currentTid_), ButtonColour::Red});
+        step.answered = answeredCount();
+        return false;
+    }
+    if (move.explainFirst) {
+        step.messages.append(caseLockExplanation());
+    }
+    for (const QString& tid : move.newlyLocked) {
+        step.lockedButtons.append(paletteButtonName(tid));
+    }
+    return true;
 }
 
 bool ExamSession::typeStarted(const QString& type) const {
@@ -167,6 +189,9 @@ ExamStep ExamSession::move(Direction direction, const ScreenSnapshot& screen) {
     const int target = direction == Direction::Next
                            ? std::min(current + 1, static_cast<int>(paper_.size()) - 1)
                            : std::max(current - 1, 0);
+    if (!passCaseLocks(paper_[target].tid, step)) {
+        return step;
+    }
     return enter(target, currentTid_, typeIncomplete(currentType), currentType, step, ShowVariant::Step);
 }
 
@@ -219,6 +244,9 @@ ExamStep ExamSession::jump(const QString& tid, const ScreenSnapshot& screen) {
     const bool incomplete = typeIncomplete(currentType);
     const int target = indexOf(tid);
     if (target >= 0) {
+        if (!passCaseLocks(tid, step)) {
+            return step;
+        }
         return enter(target, currentTid_, incomplete, currentType, step, ShowVariant::Jump);
     }
     // No row carries that number: the current number keeps naming the question on screen.
@@ -256,7 +284,10 @@ HandInStep ExamSession::handIn(const ScreenSnapshot& screen) {
     const PaperGrade grade = gradePaper(paper_, matching);
     result.step.paints += grade.paints;
     result.tally = grade.tally;
-    result.scoreSheet = scoreSheetMarkup(grade.tally);
+    if (caseRules_) {
+        result.casePoints = casePaperPoints(paper_);
+    }
+    result.scoreSheet = scoreSheetMarkup(grade.tally, result.casePoints);
     result.step.answered = answeredCount();
     return result;
 }

@@ -8,6 +8,7 @@
 #include <array>
 #include <optional>
 
+#include "examroom/caserules/case_rules.h"
 #include "examroom/paper.h"
 #include "examroom/paper_grading.h"
 #include "examroom/question_markup.h"
@@ -33,14 +34,16 @@ struct ExamStep {
     QStringList messages;
     std::optional<PaperRow> show;  // the row to show, in `variant`
     ShowVariant variant = ShowVariant::Step;
-    int answered = 0;  // answered paper rows after the action
+    int answered = 0;           // answered paper rows after the action
+    QStringList lockedButtons;  // palette buttons to show locked (案例分析按真实考试规则)
 };
 
 // Hand-in: the step and, when the paper was graded, the tally and the score sheet.
 struct HandInStep {
     ExamStep step;
     std::optional<PaperTally> tally;
-    QString scoreSheet;  // one fragment
+    std::optional<CasePoints> casePoints;  // sat under 案例分析按真实考试规则
+    QString scoreSheet;                    // one fragment
 };
 
 // The paper being answered: moving through it, storing the answers on screen into sj (and, for matching
@@ -48,13 +51,18 @@ struct HandInStep {
 // Plain logic on the bank; the window reads the page, calls in and carries out the returned step.
 class ExamSession {
   public:
-    ExamSession(store::Connection& connection, QVector<PaperRow> paper);
+    // With `caseRules` the case questions lock once passed inside their case and are scored per option
+    // (caserules/case_rules.h); the other types move as without it.
+    ExamSession(store::Connection& connection, QVector<PaperRow> paper, bool caseRules = false);
 
     const QVector<PaperRow>& paper() const { return paper_; }
     bool isEmpty() const { return paper_.isEmpty(); }
     QString currentTid() const { return currentTid_; }
     std::optional<PaperRow> currentRow() const;
     bool handedIn() const { return handedIn_; }
+    bool caseRules() const { return caseRules_; }
+    bool isLocked(const QString& tid) const { return caseLocks_.isLocked(tid); }
+    const QSet<QString>& locked() const { return caseLocks_.locked(); }
     int answeredCount() const;
     bool instructionShown(PaperType type) const {
         return hintShown_[static_cast<size_t>(paperTypeIndex(type))];
@@ -89,11 +97,16 @@ class ExamSession {
     int indexOf(const QString& tid) const;
     bool typeIncomplete(const QString& type) const;
     bool typeStarted(const QString& type) const;
+    // Under the case rules: refuses a move to a locked question, or locks what the move passes. True when
+    // the move may go on.
+    bool passCaseLocks(const QString& targetTid, ExamStep& step);
 
     store::Connection& connection_;
     QVector<PaperRow> paper_;
     QString currentTid_;
     bool handedIn_ = false;
+    bool caseRules_ = false;
+    CaseLocks caseLocks_;
     std::array<bool, 4> hintShown_{};
 };
 

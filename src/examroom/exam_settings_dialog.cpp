@@ -36,7 +36,7 @@ ExamSettingsDialog::ExamSettingsDialog(const QString& dataFolder, UserDialogs& d
     setObjectName(QStringLiteral("ExamSettingsDialog"));
     setWindowTitle(QStringLiteral("参数设置"));
     setModal(true);
-    setFixedSize(460, 380);
+    setFixedSize(460, 410);
     applyColours();
 
     auto* heading = new QLabel(QStringLiteral("请您设置模拟考试题的参数"), this);
@@ -96,6 +96,15 @@ ExamSettingsDialog::ExamSettingsDialog(const QString& dataFolder, UserDialogs& d
     // Clicks only: loading the stored state in reload() must not write it back.
     connect(autoHandIn_, &QCheckBox::clicked, this, &ExamSettingsDialog::storeAutoHandIn);
     rows->addWidget(autoHandIn_, kExamTypeCount + 1, 1, 1, 3, Qt::AlignLeft);
+
+    caseRules_ = new QCheckBox(QStringLiteral("案例分析按真实考试规则"), this);
+    caseRules_->setObjectName(QStringLiteral("caseRulesCheck"));
+    caseRules_->setToolTip(
+        QStringLiteral("勾选：同一病例的提问按顺序作答，进入后面的提问后前面的提问即锁定、不能返回；\n"
+                       "每个提问按选项计分：选对一项得 1 分，选错一项扣 1 分，最低 0 分。\n"
+                       "不勾选：提问可随时返回，答案与正确答案完全相同才算答对。"));
+    connect(caseRules_, &QCheckBox::clicked, this, &ExamSettingsDialog::storeCaseRules);
+    rows->addWidget(caseRules_, kExamTypeCount + 2, 1, 1, 3, Qt::AlignLeft);
 
     auto* tip = new QLabel(QStringLiteral("温馨提示：请您注意，每种题型不能设置超过50道题。"), this);
     tip->setObjectName(QStringLiteral("settingsTip"));
@@ -177,10 +186,12 @@ void ExamSettingsDialog::reload() {
     enterChosen_ = 0;
     ExamCountTexts counts;
     bool autoHandIn = false;
+    bool caseRules = false;
     PaperAim aim = PaperAim::Random;
     try {
         counts = readExamCounts(connection_);
         autoHandIn = readAutoHandIn(connection_);
+        caseRules = readCaseRules(connection_);
         aim = readPaperAim(connection_);
     } catch (const store::StoreError& error) {
         dialogs_.showMessage(this, error.message(), windowTitle(), UserDialogs::Icon::Warning);
@@ -189,6 +200,7 @@ void ExamSettingsDialog::reload() {
         fields_[static_cast<size_t>(i)]->setText(counts[static_cast<size_t>(i)]);
     }
     autoHandIn_->setChecked(autoHandIn);
+    caseRules_->setChecked(caseRules);
     showPaperAim(aim);
 }
 
@@ -224,6 +236,16 @@ void ExamSettingsDialog::storeAutoHandIn(bool on) {
                              windowTitle(), UserDialogs::Icon::Warning);
         // One statement wrote nothing: the file still holds the state shown before the click.
         autoHandIn_->setChecked(!on);
+    }
+}
+
+void ExamSettingsDialog::storeCaseRules(bool on) {
+    try {
+        writeCaseRules(connection_, on);
+    } catch (const store::StoreError& error) {
+        dialogs_.showMessage(this, QStringLiteral("“案例分析按真实考试规则”没有保存：") + error.message(),
+                             windowTitle(), UserDialogs::Icon::Warning);
+        caseRules_->setChecked(!on);
     }
 }
 

@@ -22,9 +22,10 @@ namespace quorvex::examroom {
 
 // The exam settings window (参数设置), the first step into the exam room: how many questions of each
 // type the paper holds, how they are chosen (组卷方式), and whether the paper is handed in when the time
-// runs out. It tells its caller through enterChosen() whether it was left with "进 入". The checks and the
-// table work are in exam_counts.h, exam_options.h and paper_aim.h; the window shows and collects the four
-// texts, and stores the way of drawing and the hand-in option as soon as they are chosen.
+// runs out, and whether case analysis runs by the real exam's rules. It tells its caller through
+// enterChosen() whether it was left with "进 入". The checks and the table work are in exam_counts.h,
+// exam_options.h and paper_aim.h; the window shows and collects the four texts, and stores the way of drawing
+// and the hand-in option as soon as they are chosen.
 class ExamSettingsDialog : public QDialog {
     Q_OBJECT
   public:
@@ -56,6 +57,8 @@ class ExamSettingsDialog : public QDialog {
     ExamCountTexts typedCounts() const;
     // Stores the hand-in option the candidate just chose; on failure says so and shows the stored one.
     void storeAutoHandIn(bool on);
+    // Likewise 案例分析按真实考试规则.
+    void storeCaseRules(bool on);
     // Stores the way of drawing at `index` of the list, likewise.
     void storePaperAim(int index);
     void showPaperAim(PaperAim aim);
@@ -66,6 +69,7 @@ class ExamSettingsDialog : public QDialog {
     QComboBox* paperAim_ = nullptr;  // object name paperAimChoice: the ways in kPaperAims order
     PaperAim shownAim_ = PaperAim::Random;
     QCheckBox* autoHandIn_ = nullptr;
+    QCheckBox* caseRules_ = nullptr;  // object name caseRulesCheck
     int enterChosen_ = 0;
     // Where the main window stood when this window was last placed beside it. Placed again only when the
     // main window has moved since: moving a window that has been mapped once again to the same place

@@ -29,21 +29,22 @@ QString firstWhere(const QVector<PaperRow>& paper, const QString& type,
 }  // namespace
 
 HandInSummary summarizeForHandIn(const QVector<PaperRow>& paper, const QStringList& marked,
-                                 const QString& currentTid) {
+                                 const QString& currentTid, const QSet<QString>& locked) {
     HandInSummary summary;
     summary.progress = paperProgress(paper, marked);
     const auto current =
         std::find_if(paper.begin(), paper.end(), [&](const PaperRow& row) { return row.tid == currentTid; });
     const QString currentType = current != paper.end() ? current->lx : QString();
+    const auto open = [&locked](const PaperRow& row) { return !locked.contains(row.tid); };
     const bool typeIncomplete = std::any_of(paper.begin(), paper.end(), [&](const PaperRow& row) {
-        return row.lx == currentType && row.tjda.isEmpty();
+        return row.lx == currentType && row.tjda.isEmpty() && open(row);
     });
     const QString preferred = typeIncomplete ? currentType : QString();
     const QSet<QString> marks(marked.cbegin(), marked.cend());
     summary.firstUnanswered =
-        firstWhere(paper, preferred, [](const PaperRow& row) { return row.tjda.isEmpty(); });
-    summary.firstMarked =
-        firstWhere(paper, preferred, [&marks](const PaperRow& row) { return marks.contains(row.tid); });
+        firstWhere(paper, preferred, [&](const PaperRow& row) { return row.tjda.isEmpty() && open(row); });
+    summary.firstMarked = firstWhere(
+        paper, preferred, [&](const PaperRow& row) { return marks.contains(row.tid) && open(row); });
     return summary;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -22,8 +23,10 @@ struct HandInSummary {
     QString firstMarked;
 };
 
+//
+// Rows in `locked` (案例分析按真实考试规则) are counted but never offered: the room will not show them again.
 HandInSummary summarizeForHandIn(const QVector<PaperRow>& paper, const QStringList& marked,
-                                 const QString& currentTid);
+                                 const QString& currentTid, const QSet<QString>& locked = {});
 
 // The lines of the summary.
 QString handInSummaryHeading();

@@ -56,8 +56,34 @@ void PaletteSquare::setMarked(bool marked) {
     }
 }
 
+void PaletteSquare::setLocked(bool locked) {
+    if (locked_ != locked) {
+        locked_ = locked;
+        // The caption right of the lock: against the right edge, where the room kept for the lock leaves it
+        // clear.
+        setAlignment(locked ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignCenter);
+        setIndent(locked ? kSidePadding : -1);
+        setToolTip(locked ? QStringLiteral("已锁定：案例分析题的提问离开后不能返回") : QString());
+        update();
+    }
+}
+
 void PaletteSquare::paintEvent(QPaintEvent* event) {
     QLabel::paintEvent(event);
+    if (locked_) {
+        // A small padlock edged in white, in the room kept left of the caption: a shackle over a dark body.
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        const QColor dark(0x30, 0x30, 0x30);
+        const int left = kFrameWidth + 1;
+        const int middle = height() / 2;
+        painter.setPen(QPen(Qt::white, 1));
+        painter.setBrush(dark);
+        painter.drawRect(left, middle - 1, 6, 5);
+        painter.setPen(QPen(dark, 1));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(left + 1, middle - 4, 4, 3);
+    }
     if (!marked_) {
         return;
     }

@@ -22,6 +22,12 @@ class PaletteSquare : public QLabel {
     void setMarked(bool marked);
     bool isMarked() const { return marked_; }
 
+    // Locked (案例分析按真实考试规则): a padlock at the left edge, drawn over every colour, the caption
+    // moved right of it. A square that may be locked is made kLockRoom wider for it.
+    static constexpr int kLockRoom = 8;
+    void setLocked(bool locked);
+    bool isLocked() const { return locked_; }
+
     static QColor colourOf(ButtonColour colour);
     // The width a square in `font` needs to show `caption` whole: the text, a little space on each side
     // and the frame.
@@ -40,6 +46,7 @@ class PaletteSquare : public QLabel {
     static constexpr int kMarkSize = 9;
     ButtonColour colour_ = ButtonColour::Face;
     bool marked_ = false;
+    bool locked_ = false;
 };
 
 }  // namespace quorvex::examroom

@@ -4,7 +4,9 @@
 #include <QString>
 #include <QVector>
 #include <array>
+#include <optional>
 
+#include "examroom/caserules/case_rules.h"
 #include "examroom/paper.h"
 
 namespace quorvex::examroom {
@@ -49,8 +51,11 @@ PaperGrade gradePaper(const QVector<PaperRow>& paper,
 QString examRateText(int right, int total);
 
 // The score sheet, one fragment: the heading table, one line per type that has questions and the total
-// line.
-QString scoreSheetMarkup(const PaperTally& tally);
+// line. With `casePoints` (the paper sat under 案例分析按真实考试规则) the case line shows the points and
+// their maximum as its full score and score, its name saying so, and a line of its own under the total
+// repeats them, with a note under the table; the counts of right answers, the total line's among them,
+// stay as without the rule. A paper without case questions shows none of it.
+QString scoreSheetMarkup(const PaperTally& tally, const std::optional<CasePoints>& casePoints = std::nullopt);
 
 // The type's name on the score sheet.
 QString scoreSheetTypeName(PaperType type);

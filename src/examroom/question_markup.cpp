@@ -119,7 +119,8 @@ QuestionContent readQuestionContent(store::Connection& connection, const PaperRo
     return content;
 }
 
-QuestionPage questionPage(const PaperRow& row, const QuestionContent& content, ShowVariant variant) {
+QuestionPage questionPage(const PaperRow& row, const QuestionContent& content, ShowVariant variant,
+                          const QString& underAnswer) {
     QuestionPage page;
     const bool review = variant == ShowVariant::Review;
     const QString matchingLineEnd = (variant == ShowVariant::FirstPage || variant == ShowVariant::Review)
@@ -169,6 +170,9 @@ QuestionPage questionPage(const PaperRow& row, const QuestionContent& content, S
     }
     if (review) {
         page.fragments.append(correctAnswerLine(row.da));
+        if (!underAnswer.isEmpty()) {
+            page.fragments.append(underAnswer);
+        }
         appendExplanation(page.fragments, content.explanation);
         appendNote(page.fragments, content.note);
     }

@@ -65,7 +65,10 @@ struct QuestionPage {
 // is shown. The figure is shown in every variant and for every type (a matching
 // question's own figure above its list), so a question that needs its picture can always be answered and
 // checked.
-QuestionPage questionPage(const PaperRow& row, const QuestionContent& content, ShowVariant variant);
+// `underAnswer`, a fragment of the room's own (escaped), goes right under the correct answer of an a1 to
+// a3 row in review.
+QuestionPage questionPage(const PaperRow& row, const QuestionContent& content, ShowVariant variant,
+                          const QString& underAnswer = QString());
 
 // The entries of a matching group's select lists after "答案 ": A to O, at most 15.
 QString matchingLetterOptions(int opnum);

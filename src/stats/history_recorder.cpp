@@ -171,6 +171,11 @@ qint64 recordExamPaper(store::Connection& connection, const ExamPaperRecord& pap
             connection.execute(QStringLiteral("insert into history_exam_aim (exam_id, aim) values (?, ?)"),
                                {paperId, paper.aim});
         }
+        if (paper.caseRules) {
+            connection.execute(QStringLiteral("insert into history_exam_case_rules (exam_id, case_points, "
+                                              "case_max_points) values (?, ?, ?)"),
+                               {paperId, paper.casePoints, paper.caseMaxPoints});
+        }
         appendAnswerLog(connection, paper.answers, paper.handedInAt, kExamSource);
         recordUnanswered(connection, QStringLiteral("exam"), paperId, blankCount(paper.answers));
         return paperId;

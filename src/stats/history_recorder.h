@@ -47,7 +47,8 @@ inline const QString kRandomPaperAim = QStringLiteral("随机组卷");
 // the four counts set for the paper (ts.txs of rows 1 to 4), and per paper type a1 to a4 the
 // questions and the right answers. The total score is the sum of the right answers (one point each).
 // `answers` go to the answer log as "exam" answers at the hand-in. `aim` is the name of the way the
-// paper was drawn (组卷方式), kept with it unless empty.
+// paper was drawn (组卷方式), kept with it unless empty; likewise the case points of a paper sat under
+// 案例分析按真实考试规则.
 struct ExamPaperRecord {
     QDateTime startedAt;
     QDateTime handedInAt;
@@ -57,6 +58,11 @@ struct ExamPaperRecord {
     std::array<int, kPaperTypeCount> correct{};
     QVector<AnsweredQuestion> answers{};
     QString aim{};
+    // Sat under 案例分析按真实考试规则: the case questions' points and their maximum, kept apart from the
+    // counts above (which grade the case questions as without the rule).
+    bool caseRules = false;
+    int casePoints = 0;
+    int caseMaxPoints = 0;
 };
 
 // A paper the candidate left without handing it in: the clock's start and the leaving, whole minutes used,

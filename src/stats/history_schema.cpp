@@ -36,6 +36,11 @@ const char* const kHistorySchema[] = {
     // was drawn at random (all papers from before the choice). A table of its own, so that a file or a
     // backup from before it still has every column of history_exam.
     "CREATE TABLE IF NOT EXISTS history_exam_aim (exam_id INTEGER PRIMARY KEY, aim TEXT NOT NULL)",
+    // The handed-in papers of history_exam sat under 案例分析按真实考试规则, with their case points and
+    // the maximum; a paper without a row here was sat under the plain rules. A table of its own, as
+    // history_exam_aim.
+    "CREATE TABLE IF NOT EXISTS history_exam_case_rules (exam_id INTEGER PRIMARY KEY, "
+    "case_points INTEGER NOT NULL, case_max_points INTEGER NOT NULL)",
     "CREATE TABLE IF NOT EXISTS history_wrong_bank (id INTEGER PRIMARY KEY, taken_at TEXT NOT NULL, "
     "size INTEGER NOT NULL)",
     // Papers left without hand-in: apart from history_exam, so that no figure of handed-in papers
@@ -77,10 +82,11 @@ int countRows(store::Connection& connection, const QString& table) {
 }  // namespace
 
 QStringList historyTableNames() {
-    return {QStringLiteral("history_page"),       QStringLiteral("history_page_type"),
-            QStringLiteral("history_exam"),       QStringLiteral("history_wrong_bank"),
-            QStringLiteral("history_exam_left"),  QStringLiteral("answer_log"),
-            QStringLiteral("history_unanswered"), QStringLiteral("history_exam_aim")};
+    return {QStringLiteral("history_page"),           QStringLiteral("history_page_type"),
+            QStringLiteral("history_exam"),           QStringLiteral("history_wrong_bank"),
+            QStringLiteral("history_exam_left"),      QStringLiteral("answer_log"),
+            QStringLiteral("history_unanswered"),     QStringLiteral("history_exam_aim"),
+            QStringLiteral("history_exam_case_rules")};
 }
 
 void ensureHistoryTables(store::Connection& connection) {
@@ -93,6 +99,7 @@ HistorySize readHistorySize(store::Connection& connection) {
     HistorySize size;
     size.pages = countRows(connection, QStringLiteral("history_page"));
     size.exams = countRows(connection, QStringLiteral("history_exam"));
+    size.caseRulesExams = countRows(connection, QStringLiteral("history_exam_case_rules"));
     size.bankSamples = countRows(connection, QStringLiteral("history_wrong_bank"));
     size.leftExams = countRows(connection, QStringLiteral("history_exam_left"));
     size.answers = countRows(connection, QStringLiteral("answer_log"));

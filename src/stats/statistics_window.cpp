@@ -318,13 +318,13 @@ QWidget* StatisticsWindow::buildExamHistoryPage() {
     auto* layout = new QVBoxLayout(page);
     layout->setContentsMargins(0, 6, 0, 0);
 
-    examModel_ = new QStandardItemModel(0, 8, page);
+    examModel_ = new QStandardItemModel(0, 9, page);
     examModel_->setSortRole(kSortRole);
     QStringList headers{QStringLiteral("交卷时间"), QStringLiteral("用时（分钟）")};
     for (const QString& name : paperTypeNames()) {
         headers << name;
     }
-    headers << QStringLiteral("总分") << QStringLiteral("组卷方式");
+    headers << QStringLiteral("总分") << QStringLiteral("组卷方式") << QStringLiteral("案例选项得分");
     examModel_->setHorizontalHeaderLabels(headers);
     for (const ExamRow& exam : snapshot_.exams) {
         QList<QStandardItem*> cells{
@@ -338,7 +338,11 @@ QWidget* StatisticsWindow::buildExamHistoryPage() {
         }
         cells << item(QStringLiteral("%1 / %2").arg(exam.totalScore).arg(exam.totalQuestions),
                       exam.totalScore)
-              << item(exam.aim, exam.aim);
+              << item(exam.aim, exam.aim)
+              << (exam.caseRules
+                      ? item(QStringLiteral("%1 / %2").arg(exam.casePoints).arg(exam.caseMaxPoints),
+                             exam.casePoints)
+                      : item(QStringLiteral("—"), -1));
         examModel_->appendRow(cells);
     }
 

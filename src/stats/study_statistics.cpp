@@ -158,8 +158,10 @@ QVector<ExamRow> readExamHistory(store::Connection& connection) {
     query.setSql(QStringLiteral(
         "select id, started_at, handed_in_at, minutes_used, a1_questions, a1_correct, a2_questions, "
         "a2_correct, a3_questions, a3_correct, a4_questions, a4_correct, total_questions, total_score, "
-        "(select aim from history_exam_aim where exam_id=history_exam.id) as aim "
-        "from history_exam order by handed_in_at, id"));
+        "(select aim from history_exam_aim where exam_id=history_exam.id) as aim, "
+        "c.case_points, c.case_max_points, c.exam_id is not null as case_rules "
+        "from history_exam left join history_exam_case_rules c on c.exam_id=history_exam.id "
+        "order by handed_in_at, id"));
     query.open();
     QVector<ExamRow> rows;
     rows.reserve(query.recordCount());
@@ -181,6 +183,11 @@ QVector<ExamRow> readExamHistory(store::Connection& connection) {
         const QString aim = query.text(QStringLiteral("aim"));
         if (!aim.isEmpty()) {
             row.aim = aim;
+        }
+        row.caseRules = asInt(query, QStringLiteral("case_rules")) != 0;
+        if (row.caseRules) {
+            row.casePoints = asInt(query, QStringLiteral("case_points"));
+            row.caseMaxPoints = asInt(query, QStringLiteral("case_max_points"));
         }
         rows.append(row);
     }

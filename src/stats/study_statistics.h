@@ -60,6 +60,10 @@ struct ExamRow {
     int totalQuestions = 0;
     int totalScore = 0;
     QString aim = kRandomPaperAim;  // how it was drawn (组卷方式)
+    // Sat under 案例分析按真实考试规则: the case points and their maximum (apart from the counts above).
+    bool caseRules = false;
+    int casePoints = 0;
+    int caseMaxPoints = 0;
 };
 
 struct DayCount {

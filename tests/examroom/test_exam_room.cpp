@@ -17,6 +17,7 @@
 #include <memory>
 
 #include "examroom/calculator_window.h"
+#include "examroom/caserules/case_rules.h"
 #include "examroom/drawing_notice.h"
 #include "examroom/exam_clock.h"
 #include "examroom/exam_options.h"
@@ -199,6 +200,7 @@ class TestExamRoom : public QObject {
     void timeRunningOut_data();
     void timeRunningOut();
     void leavingAPaperAsksAndKeepsItApart();
+    void caseRulesLockThePassedAndScoreByOption();
 };
 
 void TestExamRoom::firstShowingDrawsTheSampleBankPaper() {
@@ -1105,6 +1107,90 @@ void TestExamRoom::leavingAPaperAsksAndKeepsItApart() {
     done.window->close();
     QVERIFY(!done.window->isVisible());
     QCOMPARE(done.dialogs.texts(), QStringList{});
+}
+
+// 案例分析按真实考试规则 on: single choice 1, then case 2 of three questions with several correct options.
+// 2.1 answered and passed, 2.2 answered and passed, 2.1 refused by a palette click and 2.2 by 上一题, 2.3
+// answered, hand-in: the sheet's case points are those of the answers given, and the review shows them.
+void TestExamRoom::caseRulesLockThePassedAndScoreByOption() {
+    PaperBankShape shape;
+    shape.singles = 1;
+    shape.multiples = 0;
+    shape.cases = 1;
+    shape.matchingGroups = 0;
+    shape.examSettings = {1, 0, 1, 0};
+    Room room(quorvex::testing::paperBankJson(shape));
+    {
+        quorvex::store::Connection connection(quorvex::store::connectionStringFor(room.folder.path()));
+        quorvex::examroom::writeCaseRules(connection, true);
+        connection.execute(QStringLiteral("update question set answer='AC' where id=30101"));
+        connection.execute(QStringLiteral("update question set answer='BDE' where id=30102"));
+        connection.execute(QStringLiteral("update question set answer='B' where id=30103"));
+    }
+    QVERIFY(room.open());
+    QVERIFY(room.window->session()->caseRules());
+    QSignalSpy shown(room.window.get(), &ExamRoom::questionShown);
+    const auto nextTo = [&](const QString& tid) {
+        return room.click("nextQuestionButton", QStringLiteral("下一题")) &&
+               QTest::qWaitFor([&] { return room.window->session()->currentTid() == tid; }, kWait) &&
+               settled(*room.window);
+    };
+    // Option ids: question id * 10 + 1 ... for A to E.
+    const auto choose = [&](int questionId, const QString& letters) {
+        for (const QChar letter : letters) {
+            room.clickInPage(QString::number(questionId * 10 + 1 + (letter.unicode() - 'A')));
+        }
+    };
+    choose(1001, QStringLiteral("A"));
+    QVERIFY(nextTo(QStringLiteral("2.1")));
+    choose(30101, QStringLiteral("A"));
+    room.dialogs.clear();
+    QVERIFY(nextTo(QStringLiteral("2.2")));
+    // Told once what locking means, before the lock.
+    QCOMPARE(room.dialogs.texts(), QStringList{quorvex::examroom::caseLockExplanation()});
+    QVERIFY(room.window->paletteButton("a2f1")->isLocked());
+    QVERIFY(!room.window->paletteButton("a2f2")->isLocked());
+    choose(30102, QStringLiteral("ABD"));
+    QVERIFY(nextTo(QStringLiteral("2.3")));
+    QVERIFY(room.window->paletteButton("a2f2")->isLocked());
+
+    room.dialogs.clear();
+    QCOMPARE(room.window->paletteButton("a2f1")->text(), QStringLiteral("2.1"));
+    QTest::mouseClick(room.window->paletteButton("a2f1"), Qt::LeftButton);
+    QVERIFY(settled(*room.window));
+    QVERIFY(room.click("previousQuestionButton", QStringLiteral("上一题")));
+    QVERIFY(settled(*room.window));
+    QCOMPARE(room.dialogs.texts(),
+             (QStringList{quorvex::examroom::caseLockedMessage(QStringLiteral("2.1")),
+                          quorvex::examroom::caseLockedMessage(QStringLiteral("2.2"))}));
+    QCOMPARE(room.window->session()->currentTid(), QStringLiteral("2.3"));
+    QVERIFY(room.pageText().contains(QStringLiteral("题干30103")));
+
+    choose(30103, QStringLiteral("B"));
+    QVERIFY(room.handIn());
+    // 2.1 A of AC: 1 of 2; 2.2 ABD of BDE: 2 - 1 = 1 of 3; 2.3 B of B: 1 of 1. Exactly right: 2.3 only.
+    const QString sheet = room.pageText();
+    QVERIFY2(sheet.contains(QStringLiteral("3 / 6（按真实考试规则，50%）")), qPrintable(sheet));
+    const QString markup =
+        room.window->pageView()->runScript(QStringLiteral("document.body.innerHTML")).toString();
+    QVERIFY2(markup.contains(QStringLiteral("<td>3</td> <td>1</td><td>6</td><td>3</td><td>50%</td>")),
+             qPrintable(markup));
+    // The total keeps the counts: 1 and 2.3 right of 4.
+    QVERIFY(markup.contains(
+        QStringLiteral("<td>合  计</td> <td>4</td> <td>2</td><td>4</td><td>2</td><td>50%</td>")));
+    QCOMPARE(
+        countRows(
+            room.folder.path(),
+            "select count(*) as n from history_exam_case_rules where case_points=3 and case_max_points=6"),
+        1);
+
+    // Review of a question locked before: the choices, the correct options and the points.
+    QVERIFY(!room.window->paletteButton("a2f2")->isLocked());
+    QCOMPARE(room.window->paletteButton("a2f2")->text(), QStringLiteral("2.2"));
+    QTest::mouseClick(room.window->paletteButton("a2f2"), Qt::LeftButton);
+    QVERIFY(settled(*room.window));
+    QTRY_VERIFY_WITH_TIMEOUT(
+        room.pageText().contains(QStringLiteral("您的选择：ABD；正确选项：BDE；本题得分：1 / 3")), kWait);
 }
 
 QTEST_MAIN(TestExamRoom)

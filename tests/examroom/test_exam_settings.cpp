@@ -408,6 +408,31 @@ class TestExamSettings : public QObject {
         QVERIFY(session.dialog->isVisible());
     }
 
+    // ---- 案例分析按真实考试规则: off until its box is ticked, stored at once beside the other options ----
+    void caseRulesBoxLoadsAndStores() {
+        Session session(kStored);
+        execute(session.folder.path(),
+                {kMakeOptions, "insert into program_option values ('auto_hand_in', 'on')"});
+        session.dialog->reload();
+        auto* box = session.dialog->findChild<QCheckBox*>(QStringLiteral("caseRulesCheck"));
+        QVERIFY(box != nullptr);
+        QCOMPARE(box->text(), QStringLiteral("案例分析按真实考试规则"));
+        QVERIFY(!box->isChecked());
+        Connection connection(quorvex::store::connectionStringFor(session.folder.path()));
+        QVERIFY(!quorvex::examroom::readCaseRules(connection));
+        box->click();
+        QVERIFY(quorvex::examroom::readCaseRules(connection));
+        QCOMPARE(optionRows(session.folder.path()), (QStringList{"auto_hand_in|on", "case_real_rules|on"}));
+        box->click();
+        QVERIFY(!quorvex::examroom::readCaseRules(connection));
+        QVERIFY(storedAutoHandIn(session.folder.path()));
+        quorvex::examroom::writeCaseRules(connection, true);
+        session.dialog->reload();
+        QVERIFY(box->isChecked());
+        QVERIFY(session.dialogs.entries.isEmpty());
+        QCOMPARE(settingsRows(session.folder.path()), kStored);
+    }
+
     void keyFilter_data() {
         QTest::addColumn<QString>("keys");
         QTest::addColumn<QString>("pasted");

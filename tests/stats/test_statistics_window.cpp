@@ -69,8 +69,13 @@ void recordKnownHistory(const QString& programFolder) {
                        "order by id limit 2)"));
     recordStudyPage(connection, {at("2026-03-13 09:00"), first, kExerciseView, {{kA1, 8, 7}}});
     recordStudyPage(connection, {at("2026-03-14 09:00"), second, kExerciseView, {{kA1, 10, 5}}});
-    recordExamPaper(connection, paper("2026-03-10 18:00", 90, {50, 30, 15, 10}, {41, 20, 9, 10}));  // 80
-    ExamPaperRecord aimed = paper("2026-03-12 18:00", 30, {10, 0, 0, 0}, {9, 0, 0, 0});             // 9
+    // Sat under 案例分析按真实考试规则: its case points apart from its counts.
+    ExamPaperRecord byOption = paper("2026-03-10 18:00", 90, {50, 30, 15, 10}, {41, 20, 9, 10});  // 80
+    byOption.caseRules = true;
+    byOption.casePoints = 30;
+    byOption.caseMaxPoints = 40;
+    recordExamPaper(connection, byOption);
+    ExamPaperRecord aimed = paper("2026-03-12 18:00", 30, {10, 0, 0, 0}, {9, 0, 0, 0});  // 9
     aimed.aim = QStringLiteral("错题组卷");
     recordExamPaper(connection, aimed);
     recordExamPaper(connection, paper("2026-03-14 18:00", 40, {10, 2, 0, 0}, {8, 2, 0, 0}));  // 10
@@ -311,6 +316,9 @@ class TestStatisticsWindow : public QObject {
         // How each paper was drawn, the papers recorded without a way as drawn at random.
         QCOMPARE(table->model()->headerData(7, Qt::Horizontal).toString(), QStringLiteral("组卷方式"));
         QCOMPARE(columnTexts(table, 7), (QStringList{"随机组卷", "错题组卷", "随机组卷"}));
+        // The case points of the paper sat under the real exam's case rules, a dash for the others.
+        QCOMPARE(table->model()->headerData(8, Qt::Horizontal).toString(), QStringLiteral("案例选项得分"));
+        QCOMPARE(columnTexts(table, 8), (QStringList{"—", "—", "30 / 40"}));
         table->sortByColumn(6, Qt::AscendingOrder);
         QCOMPARE(columnTexts(table, 6), (QStringList{"9 / 10", "10 / 12", "80 / 105"}));
         table->sortByColumn(1, Qt::DescendingOrder);
