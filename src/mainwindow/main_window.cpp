@@ -381,6 +381,7 @@ QWidget* MainWindow::buildToolBar() {
                                       "<div style='font-size:12px;'>卫生专业技术资格考试 · 中级</div>"),
                        banner);
         text->setObjectName(QStringLiteral("bannerLogo"));
+        text->setMinimumWidth(120);
         text->setMaximumWidth(206);
         logo = text;
     } else {

@@ -927,13 +927,14 @@ void TestExamRoom::examToolsFromMarksToTheWrongBank() {
     // The only box since 交 卷: the instruction of the multiple choice part entered from the summary.
     QCOMPARE(room.dialogs.texts(),
              QStringList{quorvex::examroom::enteringTypeInstruction(quorvex::examroom::PaperType::Multiple)});
-    // The answer log holds each of the paper's 11 questions once (the matching row as its three), all
-    // from the exam at the hand-in; only 1 and 4 are right.
+    // The answer log holds each of the paper's 11 questions (the matching row as its three) that was
+    // answered, once, all from the exam at the hand-in: the four left blank are no answers. Only 1 and 4
+    // are right.
     QCOMPARE(countRows(room.folder.path(),
                        "select count(distinct a.question_id) as n from answer_log a, history_exam h "
                        "where a.source='exam' and a.answered_at=h.handed_in_at"),
-             11);
-    QCOMPARE(countRows(room.folder.path(), "select count(*) as n from answer_log"), 11);
+             7);
+    QCOMPARE(countRows(room.folder.path(), "select count(*) as n from answer_log"), 7);
     QCOMPARE(
         countRows(room.folder.path(),
                   "select count(*) as n from answer_log where correct=1 and question_id in (1001, 2001)"),
@@ -960,11 +961,11 @@ void TestExamRoom::examToolsFromMarksToTheWrongBank() {
     QCOMPARE(room.dialogs.texts(),
              QStringList{QStringLiteral("已将 9 道错题加入错题库（本次考试答错或未答共 9 道）。")});
     QCOMPARE(countRows(room.folder.path(), "select count(*) as n from question where ct='1'"), 9);
-    // The log's wrong answers are the questions put in the wrong-question bank.
+    // The log's wrong answers are the questions put in the wrong-question bank but the four left blank.
     QCOMPARE(countRows(room.folder.path(),
                        "select count(*) as n from answer_log a join question q on "
                        "q.id=a.question_id where a.correct=0 and q.ct='1'"),
-             9);
+             9 - 4);
     QCOMPARE(countRows(room.folder.path(),
                        "select count(*) as n from question where ct='1' and id in (1001, 2001)"),
              0);
