@@ -150,10 +150,10 @@ bool WorkFile::create(const QString& modeFrom, QString* error) {
         Q_UNUSED(modeFrom);
 #else
         // 0666 passes through the umask: the user's usual mode for a new file.
-        const int fd =
-            store::refusedFileStep(store::FileStep::Create, candidate) != 0
-                ? -1
-                : ::open(QFile::encodeName(candidate).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        const int fd = store::refusedFileStep(store::FileStep::Create, candidate) != 0
+                           ? -1
+                           : ::open(QFile::encodeName(candidate).constData(),
+                                    O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0) {
             if (errno == EEXIST) {
                 continue;

@@ -161,9 +161,10 @@ SaveOutcome saveNote(store::Connection& connection, qint64 questionId, const QSt
     // The tables of a first note come with it or not at all.
     return store::inTransaction(connection, [&] {
         ensureNoteTables(connection);
-        connection.execute(QStringLiteral("insert or replace into question_note (question_id, body, saved_at) "
-                                          "values (?, ?, ?)"),
-                           {questionId, storedBody(text), now()});
+        connection.execute(
+            QStringLiteral("insert or replace into question_note (question_id, body, saved_at) "
+                           "values (?, ?, ?)"),
+            {questionId, storedBody(text), now()});
         return SaveOutcome::Saved;
     });
 }

@@ -395,7 +395,8 @@ void StatisticsWindow::exportExamHistory() {
     // Written whole to a temporary file and renamed over the target: a failure leaves no half file.
     QString error;
     if (!store::writeWholeFile(path, examHistoryCsv(snapshot_.exams), &error)) {
-        dialogs_.showMessage(this, QStringLiteral("导出失败：") + QDir::toNativeSeparators(path) + u'\n' + error,
+        dialogs_.showMessage(this,
+                             QStringLiteral("导出失败：") + QDir::toNativeSeparators(path) + u'\n' + error,
                              QString(), UserDialogs::Icon::Warning);
         return;
     }

@@ -33,7 +33,8 @@ void writeProgramOption(Connection& connection, const QString& name, const QStri
     inTransaction(connection, [&] {
         ensureProgramOptionTable(connection);
         return connection.execute(
-            QStringLiteral("insert or replace into program_option (name, value) values (?, ?)"), {name, value});
+            QStringLiteral("insert or replace into program_option (name, value) values (?, ?)"),
+            {name, value});
     });
 }
 

@@ -18,10 +18,12 @@
 #include "examroom/paper_drawer.h"
 #include "examroom/paper_mistakes.h"
 #include "examroom/paper_walk.h"
+#include "fault_vfs.h"
 #include "maintenance/content_digest.h"
 #include "maintenance/database_copy.h"
 #include "maintenance/maintenance_texts.h"
 #include "notes/question_notes.h"
+#include "practice/grading_store.h"
 #include "review/review_options.h"
 #include "stats/history_recorder.h"
 #include "store/connection.h"
@@ -29,13 +31,13 @@
 #include "store/query.h"
 #include "store/store_error.h"
 #include "study/page_command.h"
-#include "fault_vfs.h"
 #include "test_program_folder.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <cerrno>
@@ -184,6 +186,8 @@ struct WritePath {
     std::function<Outcome(Bench&)> act;
     // What the action changes, read back.
     std::function<QString(Bench&)> state;
+    // The points tried when there are more (QUORVEX_FAULTS_MOST sets it for every path).
+    int most = kMostPoints;
 };
 
 // What the bank holds, for "nothing changed": every table's content.
@@ -222,8 +226,9 @@ Outcome guarded(store::Connection& connection, const QString& prefix, Work&& wor
 QString copyFailureText(const quorvex::maintenance::CopyResult& result, bool restore) {
     namespace m = quorvex::maintenance;
     if (restore) {
-        return result.diskFull ? m::kRestoreDiskFull
-                               : m::kRestoreFailed + QStringLiteral("\n（") + result.error + QStringLiteral("）");
+        return result.diskFull
+                   ? m::kRestoreDiskFull
+                   : m::kRestoreFailed + QStringLiteral("\n（") + result.error + QStringLiteral("）");
     }
     return result.diskFull ? m::kBackupDiskFull : m::kBackupFailed;
 }
@@ -232,7 +237,8 @@ QVector<WritePath> writePaths() {
     using namespace quorvex;
     QVector<WritePath> paths;
 
-    paths.append({QStringLiteral("收藏"), {},
+    paths.append({QStringLiteral("收藏"),
+                  {},
                   [](Bench& bench) {
                       // The page command shows the engine's message on a failure.
                       return guarded(bench.connection(), QString(), [&] {
@@ -242,20 +248,60 @@ QVector<WritePath> writePaths() {
                   },
                   [](Bench& bench) { return tableRows(bench.connection(), "question", "id, scbt"); }});
 
-    paths.append({QStringLiteral("笔记"), {},
-                   [](Bench& bench) {
-                       // NoteEditor::save.
-                       return guarded(bench.connection(), QStringLiteral("笔记未能保存："), [&] {
-                           const notes::SaveOutcome saved =
-                               notes::saveNote(bench.connection(), 2, QStringLiteral("记住：噪声属于物理因素"));
-                           return saved == notes::SaveOutcome::Saved ? succeeded() : failed("没有保存");
-                       });
-                   },
-                   [](Bench& bench) {
-                       return tableRows(bench.connection(), "question_note", "question_id, body");
-                   }});
+    paths.append(
+        {QStringLiteral("笔记"),
+         {},
+         [](Bench& bench) {
+             // NoteEditor::save.
+             return guarded(bench.connection(), QStringLiteral("笔记未能保存："), [&] {
+                 const notes::SaveOutcome saved =
+                     notes::saveNote(bench.connection(), 2, QStringLiteral("记住：噪声属于物理因素"));
+                 return saved == notes::SaveOutcome::Saved ? succeeded() : failed("没有保存");
+             });
+         },
+         [](Bench& bench) { return tableRows(bench.connection(), "question_note", "question_id, body"); }});
 
-    paths.append({QStringLiteral("学习记录"), {},
+    paths.append(
+        {QStringLiteral("评分"),
+         [](Bench& bench) {
+             // The latest grading before this one: its flags and its sheet give way.
+             bench.connection().execute(QStringLiteral("update question set ct='1', ct1='1' where id=6"));
+             bench.connection().execute(
+                 QStringLiteral("insert into fenshu (tx, sts, dd) values ('旧', '1', '0')"));
+         },
+         [](Bench& bench) {
+             // PageGrader::grade.
+             try {
+                 practice::writeGrading(bench.connection(), {1, 3},
+                                        {{QStringLiteral("A1型题"), 3, 1}, {QStringLiteral("B1型题"), 2, 2}});
+                 bench.connection().close();
+                 return succeeded();
+             } catch (const std::exception& error) {
+                 bench.connection().close();
+                 return failed(practice::gradingNotSavedMessage(QString::fromUtf8(error.what())));
+             }
+         },
+         [](Bench& bench) {
+             return tableRows(bench.connection(), "question", "id, ct, ct1") +
+                    tableRows(bench.connection(), "fenshu");
+         }});
+
+    paths.append({QStringLiteral("错题移除"),
+                  [](Bench& bench) {
+                      bench.connection().execute(
+                          QStringLiteral("update question set ct='1' where id in (2, 4, 6)"));
+                  },
+                  [](Bench& bench) {
+                      // WrongBankManager::removeTicked shows the engine's message.
+                      return guarded(bench.connection(), QString(), [&] {
+                          practice::removeFromWrongBank(bench.connection(), {2, 6});
+                          return succeeded();
+                      });
+                  },
+                  [](Bench& bench) { return tableRows(bench.connection(), "question", "id, ct"); }});
+
+    paths.append({QStringLiteral("学习记录"),
+                  {},
                   [](Bench& bench) {
                       // A graded page's history and its answers (the review schedule reads them).
                       return guarded(bench.connection(), QStringLiteral("本次成绩未能记入学习统计："), [&] {
@@ -266,7 +312,7 @@ QVector<WritePath> writePaths() {
                           page.types = {{QStringLiteral("A1型题"), 2, 1}};
                           page.answers = {{1, true, false}, {2, false, false}};
                           return stats::recordStudyPage(bench.connection(), page) != 0 ? succeeded()
-                                                                                        : failed("没有记录");
+                                                                                       : failed("没有记录");
                       });
                   },
                   [](Bench& bench) {
@@ -274,7 +320,8 @@ QVector<WritePath> writePaths() {
                              tableRows(bench.connection(), "answer_log");
                   }});
 
-    paths.append({QStringLiteral("组卷"), {},
+    paths.append({QStringLiteral("组卷"),
+                  {},
                   [](Bench& bench) {
                       // ExamRoom::drawPaper shows the engine's message.
                       return guarded(bench.connection(), QString(), [&] {
@@ -289,28 +336,31 @@ QVector<WritePath> writePaths() {
                              tableRows(bench.connection(), "question", "id, lx");
                   }});
 
-    paths.append({QStringLiteral("交卷"), {},
+    paths.append({QStringLiteral("交卷"),
+                  {},
                   [](Bench& bench) {
                       // ExamRoom::recordInHistory.
-                      return guarded(bench.connection(), QStringLiteral("本次考试成绩未能记入学习统计："), [&] {
-                              stats::ExamPaperRecord paper;
-                              paper.startedAt = kWhen.addSecs(-600);
-                              paper.handedInAt = kWhen;
-                              paper.minutesUsed = 10;
-                              paper.countsSet = {2, 0, 0, 0};
-                              paper.questions = {2, 0, 0, 0};
-                              paper.correct = {1, 0, 0, 0};
-                              paper.answers = {{1, true, false}, {3, false, false}};
-                              stats::recordExamPaper(bench.connection(), paper);
-                              return succeeded();
-                          });
+                      return guarded(bench.connection(), QStringLiteral("本次考试成绩未能记入学习统计："),
+                                     [&] {
+                                         stats::ExamPaperRecord paper;
+                                         paper.startedAt = kWhen.addSecs(-600);
+                                         paper.handedInAt = kWhen;
+                                         paper.minutesUsed = 10;
+                                         paper.countsSet = {2, 0, 0, 0};
+                                         paper.questions = {2, 0, 0, 0};
+                                         paper.correct = {1, 0, 0, 0};
+                                         paper.answers = {{1, true, false}, {3, false, false}};
+                                         stats::recordExamPaper(bench.connection(), paper);
+                                         return succeeded();
+                                     });
                   },
                   [](Bench& bench) {
                       return tableRows(bench.connection(), "history_exam") +
                              tableRows(bench.connection(), "answer_log");
                   }});
 
-    paths.append({QStringLiteral("错题加入"), {},
+    paths.append({QStringLiteral("错题加入"),
+                  {},
                   [](Bench& bench) {
                       // ExamRoom::addMistakesToWrongBank.
                       return guarded(bench.connection(), QStringLiteral("错题未能加入错题库："), [&] {
@@ -320,10 +370,12 @@ QVector<WritePath> writePaths() {
                   },
                   [](Bench& bench) { return tableRows(bench.connection(), "question", "id, ct"); }});
 
-    paths.append({QStringLiteral("考试设置"), {},
+    paths.append({QStringLiteral("考试设置"),
+                  {},
                   [](Bench& bench) {
                       return guarded(bench.connection(), QString(), [&] {
-                          examroom::writeAutoHandIn(bench.connection(), !examroom::readAutoHandIn(bench.connection()));
+                          examroom::writeAutoHandIn(bench.connection(),
+                                                    !examroom::readAutoHandIn(bench.connection()));
                           return succeeded();
                       });
                   },
@@ -331,24 +383,27 @@ QVector<WritePath> writePaths() {
                       return QString::number(quorvex::examroom::readAutoHandIn(bench.connection()));
                   }});
 
-    paths.append({QStringLiteral("复习设置"), {},
-                  [](Bench& bench) {
-                      // The settings window shows what writeReviewOptions returns.
-                      review::ReviewOptions options;
-                      options.retention = 0.85;
-                      options.dailyLimit = 30;
-                      options.mastery = false;
-                      return guarded(bench.connection(), QString(), [&] {
-                          const QString refusal = review::writeReviewOptions(bench.connection(), options);
-                          return refusal.isEmpty() ? succeeded() : failed(refusal);
-                      });
-                  },
-                  [](Bench& bench) {
-                      const review::ReviewOptions read = review::readReviewOptions(bench.connection());
-                      return QStringLiteral("%1 %2 %3").arg(read.retention).arg(read.dailyLimit).arg(read.mastery);
-                  }});
+    paths.append(
+        {QStringLiteral("复习设置"),
+         {},
+         [](Bench& bench) {
+             // The settings window shows what writeReviewOptions returns.
+             review::ReviewOptions options;
+             options.retention = 0.85;
+             options.dailyLimit = 30;
+             options.mastery = false;
+             return guarded(bench.connection(), QString(), [&] {
+                 const QString refusal = review::writeReviewOptions(bench.connection(), options);
+                 return refusal.isEmpty() ? succeeded() : failed(refusal);
+             });
+         },
+         [](Bench& bench) {
+             const review::ReviewOptions read = review::readReviewOptions(bench.connection());
+             return QStringLiteral("%1 %2 %3").arg(read.retention).arg(read.dailyLimit).arg(read.mastery);
+         }});
 
-    paths.append({QStringLiteral("备份"), {},
+    paths.append({QStringLiteral("备份"),
+                  {},
                   [](Bench& bench) {
                       const maintenance::CopyResult result = maintenance::backupDatabase(
                           bench.databasePath(), bench.outside(QStringLiteral("备份.bak")));
@@ -360,7 +415,8 @@ QVector<WritePath> writePaths() {
                       if (!QFileInfo::exists(target)) {
                           return QStringLiteral("no backup");
                       }
-                      return maintenance::isBankFile(target) ? QStringLiteral("backup") : QStringLiteral("broken");
+                      return maintenance::isBankFile(target) ? QStringLiteral("backup")
+                                                             : QStringLiteral("broken");
                   }});
 
     paths.append({QStringLiteral("还原"),
@@ -368,13 +424,14 @@ QVector<WritePath> writePaths() {
                       // A backup holding a favourite the bank does not.
                       bench.connection().execute(QStringLiteral("update question set scbt='1' where id=5"));
                       bench.closeAll();
-                      QVERIFY(maintenance::backupDatabase(bench.databasePath(), bench.outside("备份.bak")).ok);
+                      QVERIFY(
+                          maintenance::backupDatabase(bench.databasePath(), bench.outside("备份.bak")).ok);
                       bench.keepOutside(QStringLiteral("备份.bak"));
                       bench.connection().execute(QStringLiteral("update question set scbt='' where id=5"));
                   },
                   [](Bench& bench) {
-                      const maintenance::CopyResult result =
-                          maintenance::restoreDatabase(bench.outside(QStringLiteral("备份.bak")), bench.databasePath());
+                      const maintenance::CopyResult result = maintenance::restoreDatabase(
+                          bench.outside(QStringLiteral("备份.bak")), bench.databasePath());
                       return result.ok ? succeeded() : failed(copyFailureText(result, true));
                   },
                   [](Bench& bench) { return tableRows(bench.connection(), "question", "id, scbt"); }});
@@ -387,23 +444,65 @@ QVector<WritePath> writePaths() {
                       QVERIFY(QFile::copy(bench.databasePath(), newBank));
                       bench.keepOutside(QStringLiteral("new.mdb"));
                       store::Connection other(quorvex::tools::connectionStringForFile(newBank));
-                      other.execute(QStringLiteral("update question set content='下列属于物理性有害因素的是' where id=1"));
+                      other.execute(QStringLiteral(
+                          "update question set content='下列属于物理性有害因素的是' where id=1"));
                       other.close();
                       store::Connection::releaseFile(newBank);
                       bench.connection().execute(QStringLiteral("update question set scbt='1' where id=2"));
                   },
                   [](Bench& bench) {
-                      bankupdate::BankUpdate update(bench.databasePath(), bench.outside(QStringLiteral("new.mdb")),
+                      bankupdate::BankUpdate update(bench.databasePath(),
+                                                    bench.outside(QStringLiteral("new.mdb")),
                                                     bench.databasePath(), bench.dataFolder());
                       if (update.prepare() && update.apply()) {
                           return succeeded();
                       }
                       return failed(bankupdate::failureMessage(update.failure(), update.detail()));
                   },
-                  [](Bench& bench) {
-                      return tableRows(bench.connection(), "question", "id, content, scbt");
-                  }});
+                  [](Bench& bench) { return tableRows(bench.connection(), "question", "id, content, scbt"); },
+                  // Some six hundred points, each try a whole update and its check: a spread of 16 in
+                  // the test command, 200 with QUORVEX_FAULTS_MOST=200.
+                  16});
     return paths;
+}
+
+// A small tmpfs mounted at a folder while it lives (the machine may not allow it: mounted() says).
+class SmallDisk {
+  public:
+    SmallDisk(const QString& folder, qint64 bytes) : folder_(folder) {
+        QDir().mkpath(folder);
+        mounted_ = run({QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                        QStringLiteral("size=%1").arg(bytes), QStringLiteral("tmpfs"), folder});
+    }
+    ~SmallDisk() {
+        if (mounted_) {
+            QProcess::execute(QStringLiteral("umount"), {QStringLiteral("-l"), folder_});
+        }
+    }
+    SmallDisk(const SmallDisk&) = delete;
+    SmallDisk& operator=(const SmallDisk&) = delete;
+
+    bool mounted() const { return mounted_; }
+    bool setReadOnly(bool readOnly) {
+        return run({QStringLiteral("-o"),
+                    readOnly ? QStringLiteral("remount,ro") : QStringLiteral("remount,rw"), folder_});
+    }
+
+  private:
+    static bool run(const QStringList& arguments) {
+        QProcess mount;
+        mount.start(QStringLiteral("mount"), arguments);
+        return mount.waitForFinished(10000) && mount.exitStatus() == QProcess::NormalExit &&
+               mount.exitCode() == 0;
+    }
+
+    QString folder_;
+    bool mounted_ = false;
+};
+
+QByteArray bankDigest(const QString& path) {
+    QString error;
+    return quorvex::maintenance::contentDigestOfFile(path, store::kDatabasePassword, &error);
 }
 
 }  // namespace
@@ -414,6 +513,8 @@ class FaultCampaign : public QObject {
   private Q_SLOTS:
     void initTestCase();
     void writePathsSurviveFaults();
+    void backupToAFullDisk();
+    void readOnlyDataFolder();
     void cleanupTestCase();
 
   private:
@@ -472,7 +573,8 @@ void FaultCampaign::writePathsSurviveFaults() {
         disk_->count();
         const Outcome clean = path.act(bench);
         const int points = disk_->points();
-        QVERIFY2(clean.ok, qPrintable(path.name + QStringLiteral(" fails without a fault: ") + clean.message));
+        QVERIFY2(clean.ok,
+                 qPrintable(path.name + QStringLiteral(" fails without a fault: ") + clean.message));
         const QString stateAfter = path.state(bench);
         bench.connection().close();
         QVERIFY2(stateAfter != stateBefore, qPrintable(path.name + QStringLiteral(" changes nothing")));
@@ -482,14 +584,15 @@ void FaultCampaign::writePathsSurviveFaults() {
         QVector<int> tried;
         const int most = qEnvironmentVariableIsSet("QUORVEX_FAULTS_MOST")
                              ? qEnvironmentVariableIntValue("QUORVEX_FAULTS_MOST")
-                             : kMostPoints;
+                             : path.most;
         if (points <= most) {
             for (int point = 1; point <= points; ++point) {
                 tried.append(point);
             }
         } else {
             for (int i = 0; i < most; ++i) {
-                tried.append(1 + static_cast<int>((static_cast<qint64>(i) * points + seed % points) / most) % points);
+                tried.append(1 + static_cast<int>((static_cast<qint64>(i) * points + seed % points) / most) %
+                                     points);
             }
         }
 
@@ -551,13 +654,125 @@ void FaultCampaign::writePathsSurviveFaults() {
             }
         }
         bench.closeAll();
-        qInfo("%s: %d points, %d tried, %lld ms", qPrintable(path.name), points, static_cast<int>(tried.size()),
-              timer.elapsed());
+        qInfo("%s: %d points, %d tried, %lld ms", qPrintable(path.name), points,
+              static_cast<int>(tried.size()), timer.elapsed());
     }
     for (const QString& failure : failures) {
         qWarning("%s", qPrintable(failure));
     }
     QVERIFY2(failures.isEmpty(), qPrintable(QStringLiteral("%1 faults not survived").arg(failures.size())));
+}
+
+// A backup over an older one on a disk with room for less than a bank: refused as a full disk, the older
+// backup and the bank untouched, no work file left; the next backup, with room, succeeds.
+void FaultCampaign::backupToAFullDisk() {
+    Bench bench;
+    bench.closeAll();
+    const qint64 bankSize = QFileInfo(bench.databasePath()).size();
+    const QString diskFolder = bench.outside(QStringLiteral("stick"));
+    SmallDisk disk(diskFolder, bankSize * 3 / 2 + 64 * 1024);
+    if (!disk.mounted()) {
+        QSKIP(
+            "this machine cannot mount a small disk (tmpfs): the full disk is tried through the fault layer "
+            "only");
+    }
+    const QString target = diskFolder + QStringLiteral("/Quorvex数据备份.bak");
+    QVERIFY(quorvex::maintenance::backupDatabase(bench.databasePath(), target).ok);
+    const QByteArray olderBackup = bankDigest(target);
+    QVERIFY(!olderBackup.isEmpty());
+    store::Connection::releaseFile(target);
+
+    // The favourite makes the bank differ from the older backup; the filler leaves half a bank of room.
+    QVERIFY(quorvex::study::toggleFavourite(bench.connection(), 1).has_value());
+    bench.closeAll();
+    const QByteArray bank = bankDigest(bench.databasePath());
+    {
+        QFile filler(diskFolder + QStringLiteral("/filler"));
+        QVERIFY(filler.open(QIODevice::WriteOnly));
+        const QByteArray block(4096, 'x');
+        while (filler.write(block) == block.size() && filler.flush()) {
+        }
+        filler.close();
+        filler.resize(filler.size() - bankSize / 2);
+    }
+
+    const quorvex::maintenance::CopyResult full =
+        quorvex::maintenance::backupDatabase(bench.databasePath(), target);
+    QVERIFY(!full.ok);
+    QVERIFY2(full.diskFull, qPrintable(full.error));
+    QCOMPARE(copyFailureText(full, false), quorvex::maintenance::kBackupDiskFull);
+    store::Connection::releaseFile(target);
+    QCOMPARE(bankDigest(target), olderBackup);
+    QStringList left = QDir(diskFolder).entryList(QDir::Files | QDir::Hidden);
+    left.sort();
+    QCOMPARE(left, QStringList({QStringLiteral("Quorvex数据备份.bak"), QStringLiteral("filler")}));
+    QCOMPARE(bankDigest(bench.databasePath()), bank);
+
+    QVERIFY(QFile::remove(diskFolder + QStringLiteral("/filler")));
+    QVERIFY(quorvex::maintenance::backupDatabase(bench.databasePath(), target).ok);
+    store::Connection::releaseFile(target);
+    QCOMPARE(bankDigest(target), bank);
+}
+
+// The Data folder read-only at start and while the program runs: the bank is read, a change is refused
+// with words saying the file cannot be written, and once the folder is writable again the change is
+// saved and nothing was lost.
+void FaultCampaign::readOnlyDataFolder() {
+    Bench bench;
+    bench.closeAll();
+    QFile original(bench.databasePath());
+    QVERIFY(original.open(QIODevice::ReadOnly));
+    const QByteArray bytes = original.readAll();
+    original.close();
+    SmallDisk data(bench.dataFolder(), bytes.size() * 4 + 256 * 1024);
+    if (!data.mounted()) {
+        QSKIP("this machine cannot mount a small disk (tmpfs) over the Data folder");
+    }
+    {
+        QFile file(bench.databasePath());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(bytes), bytes.size());
+    }
+    QVERIFY(QFile::setPermissions(bench.databasePath(), QFile::ReadOwner | QFile::WriteOwner));
+    const auto favourites = [&] {
+        const QString rows =
+            rowsOf(bench.connection(), {QStringLiteral("select id from question where scbt='1'")});
+        bench.connection().close();
+        return rows;
+    };
+    const auto toggle = [&](qint64 id) {
+        return guarded(bench.connection(), QString(), [&] {
+            return quorvex::study::toggleFavourite(bench.connection(), id).has_value() ? succeeded()
+                                                                                       : failed("没有这道题");
+        });
+    };
+
+    // At start: read-only before the bank is first opened.
+    QVERIFY(data.setReadOnly(true));
+    const QString before = favourites();
+    Outcome refused = toggle(1);
+    QVERIFY(!refused.ok);
+    QVERIFY2(refused.message.contains(QStringLiteral("只读")), qPrintable(refused.message));
+    QCOMPARE(favourites(), before);
+    QVERIFY(data.setReadOnly(false));
+    QVERIFY2(toggle(1).ok, "a change once the folder is writable again");
+    const QString afterFirst = favourites();
+    QVERIFY(afterFirst != before);
+
+    // While running: the kept handle is open when the folder turns read-only (the system refuses to
+    // remount a disk with a file open for writing, so the handles are let go first, as at a restore).
+    bench.closeAll();
+    QVERIFY(data.setReadOnly(true));
+    refused = toggle(2);
+    QVERIFY(!refused.ok);
+    QVERIFY2(refused.message.contains(QStringLiteral("只读")), qPrintable(refused.message));
+    QCOMPARE(favourites(), afterFirst);
+    QVERIFY(data.setReadOnly(false));
+    QVERIFY2(toggle(2).ok, "a change once the folder is writable again");
+    QVERIFY(favourites() != afterFirst);
+    bench.closeAll();
+    QCOMPARE(integrityOf(bench), QStringLiteral("ok"));
+    bench.closeAll();
 }
 
 QTEST_GUILESS_MAIN(FaultCampaign)
