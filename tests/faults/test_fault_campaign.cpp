@@ -14,6 +14,7 @@
 
 #include "bank_file.h"
 #include "bankupdate/bank_update.h"
+#include "examroom/exam_counts.h"
 #include "examroom/exam_options.h"
 #include "examroom/paper_drawer.h"
 #include "examroom/paper_mistakes.h"
@@ -383,6 +384,49 @@ QVector<WritePath> writePaths() {
                       return QString::number(quorvex::examroom::readAutoHandIn(bench.connection()));
                   }});
 
+    paths.append({QStringLiteral("考试题量"),
+                  {},
+                  [](Bench& bench) {
+                      // ExamSettingsDialog::save shows the engine's message.
+                      return guarded(bench.connection(), QString(), [&] {
+                          examroom::writeExamCounts(bench.connection(),
+                                                    {QStringLiteral("3"), QStringLiteral("1"),
+                                                     QStringLiteral("1"), QStringLiteral("0")});
+                          return succeeded();
+                      });
+                  },
+                  [](Bench& bench) {
+                      const examroom::ExamCountTexts counts = examroom::readExamCounts(bench.connection());
+                      return QStringList(counts.begin(), counts.end()).join(u',');
+                  }});
+
+    paths.append(
+        {QStringLiteral("导出考试记录"),
+         [](Bench& bench) {
+             QFile old(bench.outside(QStringLiteral("考试记录.csv")));
+             QVERIFY(old.open(QIODevice::WriteOnly));
+             old.write("earlier export\n");
+             bench.keepOutside(QStringLiteral("考试记录.csv"));
+         },
+         [](Bench& bench) {
+             // StatisticsWindow::exportExamHistory.
+             const QString path = bench.outside(QStringLiteral("考试记录.csv"));
+             QString error;
+             if (store::writeWholeFile(path, QByteArray(64 * 1024, 'r'), &error)) {
+                 return succeeded();
+             }
+             return failed(QStringLiteral("导出失败：") + QDir::toNativeSeparators(path) + u'\n' + error);
+         },
+         [](Bench& bench) {
+             // The file whole, old or new, and nothing else left beside it.
+             QFile file(bench.outside(QStringLiteral("考试记录.csv")));
+             QStringList names = QDir(bench.outside(QString())).entryList(QDir::Files | QDir::Hidden);
+             names.sort();
+             return file.open(QIODevice::ReadOnly)
+                        ? QString::number(qHash(file.readAll())) + u' ' + names.join(u',')
+                        : QStringLiteral("no file");
+         }});
+
     paths.append(
         {QStringLiteral("复习设置"),
          {},
@@ -630,7 +674,7 @@ void FaultCampaign::writePathsSurviveFaults() {
                 wrong.append(QStringLiteral("cannot read the bank: ") + error.message());
             }
             bench.connection().close();
-            const bool asBefore = digest == before;
+            const bool asBefore = digest == before && state == stateBefore;
             const bool asAfter = state == stateAfter;
             if (outcome.ok && !asAfter) {
                 wrong.append(QStringLiteral("told success, but the bank is not as the action leaves it"));
