@@ -135,18 +135,25 @@ bool PageGrader::grade() {
 
     const bool complete = pageRead && outcome.complete;
     QVector<int> unanswered;
+    QString historyFailure;
     if (complete) {
         unanswered = unansweredPerSheetRow(sheetRows);
+        const QDateTime now = QDateTime::currentDateTime();
         if (state_.chosenPage) {
-            recordChosenGradingInHistory(connection, groups, outcome.answers, state_.chosenPage->source);
+            recordChosenGradingInHistory(connection, groups, outcome.answers, state_.chosenPage->source, now,
+                                         &historyFailure);
         } else {
-            recordGradingInHistory(connection, state_.currentTreeId, view, outcome.rows, outcome.answers);
+            recordGradingInHistory(connection, state_.currentTreeId, view, outcome.rows, outcome.answers, now,
+                                   &historyFailure);
         }
     }
     connection.close();
     QStringList notes;
+    if (!historyFailure.isEmpty()) {
+        notes.append(historyNotRecordedNote(historyFailure));
+    }
     if (complete && afterGrading_) {
-        notes = afterGrading_();
+        notes += afterGrading_();
         connection.close();
     }
     report_->setNotes(notes);

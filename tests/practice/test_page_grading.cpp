@@ -535,6 +535,23 @@ class TestPageGrading : public QObject {
         QVERIFY(session.handInAndWaitForSheet() != nullptr);
         QCOMPARE(session.questions(QStringLiteral("ct1='1'")), QStringLiteral("101"));
         session.closeReport(UserDialogs::Answer::Yes);
+
+        // The history refuses the page: the grading stands, and the sheet says what was not recorded.
+        session.run(
+            QStringLiteral("CREATE TRIGGER refuse_page BEFORE INSERT ON history_page BEGIN "
+                           "SELECT RAISE(ABORT, 'no room for the page'); END"));
+        ResultWindow* resultWindow = session.handInAndWaitForSheet();
+        QVERIFY(resultWindow != nullptr);
+        const QString note =
+            resultWindow->pageView()
+                ->runScript(QStringLiteral("Array.from(document.querySelectorAll('.qvReportNote'))"
+                                           ".map(function(e){return e.textContent;}).join('|')"))
+                .toString();
+        QVERIFY2(note.startsWith(QStringLiteral("评分结果已保存，但本次成绩未能记入学习统计：")) &&
+                     note.contains(QStringLiteral("no room for the page")),
+                 qPrintable(note));
+        QCOMPARE(session.questions(QStringLiteral("ct1='1'")), QStringLiteral("101"));
+        session.closeReport(UserDialogs::Answer::Yes);
     }
 
     void answerAgain_data() {
