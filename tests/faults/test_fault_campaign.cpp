@@ -16,6 +16,7 @@
 #include "bankupdate/bank_update.h"
 #include "examroom/exam_counts.h"
 #include "examroom/exam_options.h"
+#include "examroom/exam_session.h"
 #include "examroom/paper_drawer.h"
 #include "examroom/paper_mistakes.h"
 #include "examroom/paper_walk.h"
@@ -336,6 +337,31 @@ QVector<WritePath> writePaths() {
                       return tableRows(bench.connection(), "sj") +
                              tableRows(bench.connection(), "question", "id, lx");
                   }});
+
+    paths.append({QStringLiteral("考试作答"),
+                  [](Bench& bench) {
+                      examroom::SeededRandom random(7);
+                      examroom::PaperDrawer drawer(bench.connection(), random);
+                      QVERIFY(!drawer.draw(drawer.readCounts()).isEmpty());
+                  },
+                  [](Bench& bench) {
+                      // ExamRoom shows the step's messages; the paper in memory keeps the answer.
+                      examroom::ExamSession session(bench.connection(),
+                                                    examroom::readPaper(bench.connection()));
+                      session.start();
+                      examroom::ScreenSnapshot screen;
+                      for (const QString& id : session.screenIds()) {
+                          screen.insert(id, {true, screen.isEmpty(), QStringLiteral("A")});
+                      }
+                      const examroom::ExamStep step = session.next(screen);
+                      bench.connection().close();
+                      if (!step.messages.isEmpty()) {
+                          return failed(step.messages.join(u'\n'));
+                      }
+                      return session.paper().constFirst().tjda == QStringLiteral("A") ? succeeded()
+                                                                                      : failed("没有作答");
+                  },
+                  [](Bench& bench) { return tableRows(bench.connection(), "sj", "tid, tjda"); }});
 
     paths.append({QStringLiteral("交卷"),
                   {},
