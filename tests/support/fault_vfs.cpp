@@ -13,7 +13,10 @@ namespace {
 
 // One layer at a time: the state the file methods reach.
 struct State {
+    // Kept once set: handles opened through the layer may outlive it (the program keeps its handles for
+    // the life of the process), and their journals are still opened and deleted through it.
     sqlite3_vfs* real = nullptr;
+    bool active = false;
     std::atomic<int> points{0};
     std::atomic<int> armedAt{0};  // 0: nothing armed
     std::atomic<bool> fired{false};
@@ -240,14 +243,17 @@ sqlite3_vfs& layer() {
 
 FaultVfs::FaultVfs() {
     State& s = state();
-    if (s.real != nullptr) {
+    if (s.active) {
         throw std::logic_error("one failing-disk layer at a time");
     }
     sqlite3_initialize();
-    s.real = sqlite3_vfs_find(nullptr);
+    if (s.real == nullptr) {
+        s.real = sqlite3_vfs_find(nullptr);
+    }
     if (s.real == nullptr) {
         throw std::runtime_error("the engine has no file layer");
     }
+    s.active = true;
     sqlite3_vfs& vfs = layer();
     vfs = sqlite3_vfs{};
     vfs.iVersion = 2;
@@ -273,9 +279,10 @@ FaultVfs::FaultVfs() {
 
 FaultVfs::~FaultVfs() {
     State& s = state();
-    sqlite3_vfs_unregister(&layer());
+    count();
+    // Left registered (not as the default) for the handles opened through it; new ones use the real layer.
     sqlite3_vfs_register(s.real, 1);
-    s.real = nullptr;
+    s.active = false;
 }
 
 void FaultVfs::count() {
