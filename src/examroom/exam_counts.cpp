@@ -2,6 +2,7 @@
 
 #include "store/closing_connection.h"
 #include "store/connection.h"
+#include "store/in_transaction.h"
 #include "store/query.h"
 #include "store/store_error.h"
 
@@ -100,27 +101,31 @@ ExamCountsCheck checkExamCounts(const ExamCountTexts& counts) {
 
 void writeExamCounts(store::Connection& connection, const ExamCountTexts& counts) {
     store::ClosingConnection closing(connection);
-    store::Table table(connection, kSettingsTable);
-    table.open();
-    for (table.first(); !table.eof(); table.next()) {
-        const int position = table.recNo();
-        if (position > kExamTypeCount) {
-            break;
+    // The four counts are saved together: a failing disk leaves the settings as they were.
+    store::inTransaction(connection, [&] {
+        store::Table table(connection, kSettingsTable);
+        table.open();
+        for (table.first(); !table.eof(); table.next()) {
+            const int position = table.recNo();
+            if (position > kExamTypeCount) {
+                break;
+            }
+            table.edit();
+            table.fieldByName(QStringLiteral("txs")).setAsString(counts[position - 1]);
+            if (position == 1) {
+                table.fieldByName(QStringLiteral("fg")).setAsString(counts[0]);
+            }
+            table.post();
         }
-        table.edit();
-        table.fieldByName(QStringLiteral("txs")).setAsString(counts[position - 1]);
-        if (position == 1) {
-            table.fieldByName(QStringLiteral("fg")).setAsString(counts[0]);
+        for (int position = table.recordCount() + 1; position <= kExamTypeCount; ++position) {
+            table.insert();
+            table.fieldByName(QStringLiteral("txs")).setAsString(counts[position - 1]);
+            table.fieldByName(QStringLiteral("fg")).setAsString(position == 1 ? counts[0] : QString());
+            table.post();
         }
-        table.post();
-    }
-    for (int position = table.recordCount() + 1; position <= kExamTypeCount; ++position) {
-        table.insert();
-        table.fieldByName(QStringLiteral("txs")).setAsString(counts[position - 1]);
-        table.fieldByName(QStringLiteral("fg")).setAsString(position == 1 ? counts[0] : QString());
-        table.post();
-    }
-    table.close();
+        table.close();
+        return 0;
+    });
 }
 
 void prepareSingleChoiceCount(store::Connection& connection, int titleLevelIndex) {

@@ -634,6 +634,9 @@ void ExamRoom::handInNow() {
     pageView_->loadPageFile(programFolder_ + QStringLiteral("ty.html"));
     pageView_->appendFragment(result.scoreSheet);
     pageView_->flush();
+    for (const QString& text : result.step.messages) {
+        message(text);
+    }
     if (result.tally) {
         recordInHistory(*result.tally, result.casePoints);
     }

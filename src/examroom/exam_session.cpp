@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "store/connection.h"
+#include "store/in_transaction.h"
+#include "store/store_error.h"
 
 namespace quorvex::examroom {
 
@@ -134,34 +136,52 @@ void ExamSession::storeCurrentAnswer(const ScreenSnapshot& screen, ExamStep& ste
                        std::any_of(content.matching.begin(), content.matching.end(),
                                    [&](const MatchingQuestion& question) { return onScreen(question.id); });
     QString answer;
-    if (shown && row.lx == QStringLiteral("a4")) {
-        for (const MatchingQuestion& question : content.matching) {
-            QString value = screen.value(question.id).value;
-            if (value == QStringLiteral("daan")) {
-                value.clear();
+    // The paper in memory keeps the answer whatever the disk does: it is what the hand-in grades. A
+    // failing write is told, and the answer is written again when the question is left next time.
+    try {
+        if (shown && row.lx == QStringLiteral("a4")) {
+            QVector<std::pair<QString, qint64>> values;
+            for (const MatchingQuestion& question : content.matching) {
+                QString value = screen.value(question.id).value;
+                if (value == QStringLiteral("daan")) {
+                    value.clear();
+                }
+                answer.prepend(value);
+                values.append({value, question.id.toLongLong()});
             }
-            answer.prepend(value);
-            connection_.execute(QStringLiteral("update question set lx=? where id=?"),
-                                {value, question.id.toLongLong()});
-        }
-        row.tjda = answer;
-        connection_.execute(QStringLiteral("update sj set tjda=? where tid=?"), {answer, row.tid});
-    } else if (shown) {
-        for (const ExamOption& option : content.options) {
-            const ScreenControl control = screen.value(option.id);
-            if (control.checked) {
-                answer += control.value;
-            }
-        }
-        if (!answer.isEmpty()) {
             row.tjda = answer;
-            connection_.execute(QStringLiteral("update sj set tjda=? where tid=?"), {answer, row.tid});
+            store::inTransaction(connection_, [&] {
+                for (const auto& [value, questionId] : values) {
+                    connection_.execute(QStringLiteral("update question set lx=? where id=?"),
+                                        {value, questionId});
+                }
+                return connection_.execute(QStringLiteral("update sj set tjda=? where tid=?"),
+                                           {answer, row.tid});
+            });
+        } else if (shown) {
+            for (const ExamOption& option : content.options) {
+                const ScreenControl control = screen.value(option.id);
+                if (control.checked) {
+                    answer += control.value;
+                }
+            }
+            if (!answer.isEmpty()) {
+                row.tjda = answer;
+                connection_.execute(QStringLiteral("update sj set tjda=? where tid=?"), {answer, row.tid});
+            }
         }
+    } catch (const store::StoreError& error) {
+        connection_.close();
+        step.messages.append(answerNotSavedMessage(error.message()));
     }
     // Not on screen: the colour tells what is stored.
     const bool answered = shown ? !answer.isEmpty() : !row.tjda.isEmpty();
     step.paints.append(
         {paletteButtonName(row.tid), answered ? ButtonColour::Blue : ButtonColour::ActiveBorder});
+}
+
+QString answerNotSavedMessage(const QString& error) {
+    return QStringLiteral("本题的答案未能存入题库，交卷时仍按屏幕上的答案评分：\n") + error;
 }
 
 ExamStep ExamSession::next(const ScreenSnapshot& screen) {

@@ -111,6 +111,8 @@ class ExamSession {
 };
 
 // Messages of the moves.
+// What the candidate is told when the answer of a question could not be written (`error`).
+QString answerNotSavedMessage(const QString& error);
 QString handedInNextMessage();
 QString handedInPreviousMessage();
 QString handedInAgainMessage();

@@ -13,6 +13,7 @@
 #include "maintenance/content_digest.h"
 #include "maintenance/work_file.h"
 #include "store/connection.h"
+#include "store/file_writes.h"
 #include "store/shared_handle.h"
 #include "store/store_error.h"
 
@@ -101,7 +102,8 @@ CopyResult copyBytes(QFile& in, QFile& out, const QString& outFolder, QCryptogra
             hash->addData(chunk);
         }
         errno = 0;
-        if (out.write(chunk) != chunk.size()) {
+        if (store::refusedFileStep(store::FileStep::Write, out.fileName()) != 0 ||
+            out.write(chunk) != chunk.size()) {
             const int systemError = errno;
             return writeFailure(QStringLiteral("cannot write %1: %2").arg(out.fileName(), out.errorString()),
                                 outFolder, total - written, systemError);
@@ -109,7 +111,7 @@ CopyResult copyBytes(QFile& in, QFile& out, const QString& outFolder, QCryptogra
         written += chunk.size();
     }
     errno = 0;
-    if (!syncToDisk(out)) {
+    if (store::refusedFileStep(store::FileStep::Sync, out.fileName()) != 0 || !syncToDisk(out)) {
         const int systemError = errno;
         return writeFailure(QStringLiteral("cannot write %1: %2").arg(out.fileName(), out.errorString()),
                             outFolder, total - written + 1, systemError);

@@ -7,6 +7,8 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 
+#include "store/file_writes.h"
+
 #ifdef Q_OS_WIN
 #include <io.h>
 #include <windows.h>
@@ -148,8 +150,10 @@ bool WorkFile::create(const QString& modeFrom, QString* error) {
         Q_UNUSED(modeFrom);
 #else
         // 0666 passes through the umask: the user's usual mode for a new file.
-        const int fd =
-            ::open(QFile::encodeName(candidate).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        const int fd = store::refusedFileStep(store::FileStep::Create, candidate) != 0
+                           ? -1
+                           : ::open(QFile::encodeName(candidate).constData(),
+                                    O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0) {
             if (errno == EEXIST) {
                 continue;
@@ -207,7 +211,8 @@ bool replaceFile(const QString& from, const QString& to, QString* error) {
     *error = QStringLiteral("cannot rename %1 to %2 (error %3)").arg(from, to).arg(GetLastError());
     return false;
 #else
-    if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0) {
+    if (store::refusedFileStep(store::FileStep::Rename, to) == 0 &&
+        std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0) {
         return true;
     }
     *error = QStringLiteral("cannot rename %1 to %2: %3")

@@ -12,6 +12,8 @@
 #include <QTemporaryFile>
 #include <stdexcept>
 
+#include "store/file_writes.h"
+
 namespace quorvex::mainwindow {
 
 namespace {
@@ -45,17 +47,18 @@ void copyInstalledBank(const QString& from, const QString& to) {
         fail(QStringLiteral("无法读取题库文件：%1").arg(from));
     }
     QSaveFile target(to);
-    if (!target.open(QIODevice::WriteOnly)) {
+    if (store::refusedFileStep(store::FileStep::Create, to) != 0 || !target.open(QIODevice::WriteOnly)) {
         fail(QStringLiteral("无法创建数据文件：%1").arg(to));
     }
     while (!source.atEnd()) {
         const QByteArray block = source.read(1 << 20);
-        if (block.isEmpty() || target.write(block) != block.size()) {
+        if (block.isEmpty() || store::refusedFileStep(store::FileStep::Write, to) != 0 ||
+            target.write(block) != block.size()) {
             target.cancelWriting();
             fail(QStringLiteral("复制题库失败：%1").arg(to));
         }
     }
-    if (!target.commit()) {
+    if (store::refusedFileStep(store::FileStep::Rename, to) != 0 || !target.commit()) {
         fail(QStringLiteral("复制题库失败：%1").arg(to));
     }
     // The installed file is read-only; the user's copy must not be.
@@ -87,10 +90,7 @@ void writeNote(const QString& path, const InstalledBankNote& note) {
         text += QStringLiteral("%1=%2\n").arg(kDeclinedKey, note.declined.join(QLatin1Char(',')));
     }
     const QByteArray bytes = text.toUtf8();
-    QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size()) {
-        file.commit();
-    }
+    store::writeWholeFile(path, bytes);
 }
 
 }  // namespace

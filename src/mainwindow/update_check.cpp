@@ -7,10 +7,10 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QProcess>
-#include <QSaveFile>
 #include <QWidget>
 
 #include "common/user_dialogs.h"
+#include "store/file_writes.h"
 
 namespace quorvex::mainwindow {
 
@@ -87,8 +87,7 @@ void FileDownload::replyFinished() {
         fail(Failure::NotAccepted);
         return;
     }
-    QSaveFile file(filePath_);
-    if (file.open(QIODevice::WriteOnly) && file.write(body_) == body_.size() && file.commit()) {
+    if (store::writeWholeFile(filePath_, body_)) {
         finish(true);
     } else {
         fail(Failure::NotWritten);

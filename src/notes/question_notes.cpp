@@ -3,6 +3,7 @@
 #include <QDateTime>
 
 #include "store/connection.h"
+#include "store/in_transaction.h"
 #include "store/program_options.h"
 #include "store/query.h"
 
@@ -157,11 +158,15 @@ SaveOutcome saveNote(store::Connection& connection, qint64 questionId, const QSt
         deleteNote(connection, questionId);
         return SaveOutcome::Deleted;
     }
-    ensureNoteTables(connection);
-    connection.execute(QStringLiteral("insert or replace into question_note (question_id, body, saved_at) "
-                                      "values (?, ?, ?)"),
-                       {questionId, storedBody(text), now()});
-    return SaveOutcome::Saved;
+    // The tables of a first note come with it or not at all.
+    return store::inTransaction(connection, [&] {
+        ensureNoteTables(connection);
+        connection.execute(
+            QStringLiteral("insert or replace into question_note (question_id, body, saved_at) "
+                           "values (?, ?, ?)"),
+            {questionId, storedBody(text), now()});
+        return SaveOutcome::Saved;
+    });
 }
 
 void deleteNote(store::Connection& connection, qint64 questionId) {

@@ -23,13 +23,20 @@ QString historyViewFor(study::StudyView view) {
 
 bool recordGradingInHistory(store::Connection& connection, const QString& currentTreeId,
                             study::StudyView view, const QVector<ScoreRow>& rows,
-                            const QVector<stats::AnsweredQuestion>& answers, const QDateTime& gradedAt) {
-    return recordGradingInHistory(connection, currentTreeId, historyViewFor(view), rows, answers, gradedAt);
+                            const QVector<stats::AnsweredQuestion>& answers, const QDateTime& gradedAt,
+                            QString* failure) {
+    return recordGradingInHistory(connection, currentTreeId, historyViewFor(view), rows, answers, gradedAt,
+                                  failure);
+}
+
+QString historyNotRecordedNote(const QString& error) {
+    return QStringLiteral("评分结果已保存，但本次成绩未能记入学习统计：") + error;
 }
 
 bool recordGradingInHistory(store::Connection& connection, const QString& currentTreeId,
                             const QString& historyView, const QVector<ScoreRow>& rows,
-                            const QVector<stats::AnsweredQuestion>& answers, const QDateTime& gradedAt) {
+                            const QVector<stats::AnsweredQuestion>& answers, const QDateTime& gradedAt,
+                            QString* failure) {
     stats::StudyPageRecord page;
     page.gradedAt = gradedAt;
     page.chapterId = currentTreeId.toLongLong();
@@ -43,6 +50,9 @@ bool recordGradingInHistory(store::Connection& connection, const QString& curren
         return stats::recordStudyPage(connection, page) != 0;
     } catch (const std::exception& error) {
         qWarning("study history: the graded page was not recorded: %s", error.what());
+        if (failure != nullptr) {
+            *failure = QString::fromUtf8(error.what());
+        }
         return false;
     }
 }
@@ -90,11 +100,14 @@ QVector<stats::StudyPageRecord> chosenPageRecords(const QVector<GradingGroup>& g
 
 bool recordChosenGradingInHistory(store::Connection& connection, const QVector<GradingGroup>& groups,
                                   const QVector<stats::AnsweredQuestion>& answers, const QString& view,
-                                  const QDateTime& gradedAt) {
+                                  const QDateTime& gradedAt, QString* failure) {
     try {
         return stats::recordStudyPages(connection, chosenPageRecords(groups, answers, view, gradedAt)) > 0;
     } catch (const std::exception& error) {
         qWarning("study history: the graded page was not recorded: %s", error.what());
+        if (failure != nullptr) {
+            *failure = QString::fromUtf8(error.what());
+        }
         return false;
     }
 }

@@ -6,6 +6,7 @@
 
 #include "common/page_state.h"
 #include "store/connection.h"
+#include "store/in_transaction.h"
 #include "store/query.h"
 
 namespace quorvex::practice {
@@ -174,6 +175,38 @@ void appendScoreRows(Connection& connection, const QVector<ScoreRow>& rows) {
                                placeholders(count, QStringLiteral("(?,?,?)")),
                            params);
     }
+}
+
+void writeGrading(Connection& connection, const QVector<qint64>& wrongQuestionIds,
+                  const QVector<ScoreRow>& rows) {
+    store::inTransaction(connection, [&] {
+        clearLatestWrongFlags(connection);
+        emptyScoreTable(connection);
+        postWrongQuestions(connection, wrongQuestionIds);
+        appendScoreRows(connection, rows);
+        return 0;
+    });
+}
+
+QString gradingNotSavedMessage(const QString& error) {
+    return QStringLiteral("评分结果未能保存，错题库和成绩都还是评分以前的样子。\n") + error;
+}
+
+void removeFromWrongBank(Connection& connection, const QVector<qint64>& questionIds) {
+    store::inTransaction(connection, [&] {
+        for (qsizetype first = 0; first < questionIds.size(); first += kIdsPerStatement) {
+            const qsizetype count = std::min(kIdsPerStatement, questionIds.size() - first);
+            QVariantList params;
+            params.reserve(count);
+            for (qsizetype i = first; i < first + count; ++i) {
+                params.append(questionIds.at(i));
+            }
+            connection.execute(QStringLiteral("update question set ct='' where id in (") +
+                                   placeholders(count, QStringLiteral("?")) + QStringLiteral(")"),
+                               params);
+        }
+        return 0;
+    });
 }
 
 void removeEmptyScoreRows(Connection& connection) {

@@ -45,6 +45,18 @@ void postWrongQuestions(store::Connection& connection, const QVector<qint64>& qu
 // Appends rows to fenshu in order, the counts written as decimal text.
 void appendScoreRows(store::Connection& connection, const QVector<ScoreRow>& rows);
 
+// The writes of one grading in one transaction: the latest-grading flags cleared, the score table
+// emptied, the wrong questions flagged (postWrongQuestions) and the sheet's rows appended. A failing disk
+// leaves the bank as it was before the grading.
+void writeGrading(store::Connection& connection, const QVector<qint64>& wrongQuestionIds,
+                  const QVector<ScoreRow>& rows);
+// What the candidate is told when writeGrading failed with `error`.
+QString gradingNotSavedMessage(const QString& error);
+
+// Takes the questions out of the wrong-question bank (ct ''), all of them in one transaction: a failing
+// disk leaves every one in.
+void removeFromWrongBank(store::Connection& connection, const QVector<qint64>& questionIds);
+
 // A row of fenshu as stored: the report shows the texts as they are.
 struct StoredScoreRow {
     QString tx;

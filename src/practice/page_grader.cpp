@@ -95,58 +95,65 @@ bool PageGrader::grade() {
     state_.pageReady = 0;
     store::Connection& connection = connection_;
 
-    try {
-        clearLatestWrongFlags(connection);
-    } catch (const std::exception& error) {
-        connection.close();
-        grading_ = false;
-        dialogs_.showMessage(&window_, QString::fromUtf8(error.what()));
-        return false;
-    }
-
-    bool complete = false;
-    QVector<int> unanswered;
+    // The bank is written once, after the page is read and graded: the latest grading's flags and sheet
+    // give way to this one's in one transaction, so that a failing disk leaves the bank as it was.
     GradingProgress progress(window_, progressDelayMs_);
+    const study::StudyView view = study::viewForCaption(host_.viewCaption());
+    QVector<GradingGroup> groups;
+    GradingOutcome outcome;
+    bool pageRead = false;
     try {
-        emptyScoreTable(connection);
-        connection.close();
-        const study::StudyView view = study::viewForCaption(host_.viewCaption());
         // What was judged one by one on this page has been counted already.
-        const QVector<GradingGroup> groups =
-            withoutQuestions(readPageGradingGroups(connection, state_, view), state_.judgedQuestionIds);
+        groups = withoutQuestions(readPageGradingGroups(connection, state_, view), state_.judgedQuestionIds);
+        connection.close();
         progress.reached(ReadBank);
         const PageSnapshot snapshot = readPageSnapshot(pageView_, snapshotIds(groups));
         progress.reached(ReadPage);
-        const GradingOutcome outcome = gradeGroups(groups, snapshot);
-        progress.reached(Grade);
-        // What the walk did before a missing control stays done, as if written one by one.
-        postWrongQuestions(connection, outcome.wrongQuestionIds);
-        progress.reached(WriteWrong);
-        if (!outcome.redStemIds.isEmpty()) {
-            pageView_.setColor(outcome.redStemIds, QStringLiteral("red"));
-        }
-        progress.reached(Colour);
-        const QVector<ScoreRow> sheetRows =
-            state_.chosenPage ? sumScoreRowsByTitle(outcome.rows) : outcome.rows;
-        appendScoreRows(connection, sheetRows);
-        progress.reached(WriteScores);
-        complete = outcome.complete;
-        if (complete) {
-            unanswered = unansweredPerSheetRow(sheetRows);
-        }
-        if (complete && state_.chosenPage) {
-            recordChosenGradingInHistory(connection, groups, outcome.answers, state_.chosenPage->source);
-        } else if (complete) {
-            recordGradingInHistory(connection, state_.currentTreeId, view, outcome.rows, outcome.answers);
-        }
+        outcome = gradeGroups(groups, snapshot);
+        pageRead = true;
     } catch (const std::exception&) {
-        // Grading ends without a word; no report.
-        complete = false;
+        // No page to grade: grading ends without a word, the latest grading cleared all the same.
+    }
+    progress.reached(Grade);
+    const QVector<ScoreRow> sheetRows = state_.chosenPage ? sumScoreRowsByTitle(outcome.rows) : outcome.rows;
+    try {
+        // What the walk did before a missing control is written, as if written one by one.
+        writeGrading(connection, outcome.wrongQuestionIds, sheetRows);
+    } catch (const std::exception& error) {
+        connection.close();
+        grading_ = false;
+        dialogs_.showMessage(&window_, gradingNotSavedMessage(QString::fromUtf8(error.what())), QString(),
+                             UserDialogs::Icon::Warning);
+        return false;
+    }
+    progress.reached(WriteWrong);
+    if (!outcome.redStemIds.isEmpty()) {
+        pageView_.setColor(outcome.redStemIds, QStringLiteral("red"));
+    }
+    progress.reached(Colour);
+    progress.reached(WriteScores);
+
+    const bool complete = pageRead && outcome.complete;
+    QVector<int> unanswered;
+    QString historyFailure;
+    if (complete) {
+        unanswered = unansweredPerSheetRow(sheetRows);
+        const QDateTime now = QDateTime::currentDateTime();
+        if (state_.chosenPage) {
+            recordChosenGradingInHistory(connection, groups, outcome.answers, state_.chosenPage->source, now,
+                                         &historyFailure);
+        } else {
+            recordGradingInHistory(connection, state_.currentTreeId, view, outcome.rows, outcome.answers, now,
+                                   &historyFailure);
+        }
     }
     connection.close();
     QStringList notes;
+    if (!historyFailure.isEmpty()) {
+        notes.append(historyNotRecordedNote(historyFailure));
+    }
     if (complete && afterGrading_) {
-        notes = afterGrading_();
+        notes += afterGrading_();
         connection.close();
     }
     report_->setNotes(notes);

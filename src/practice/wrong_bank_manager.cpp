@@ -8,6 +8,7 @@
 #include <exception>
 
 #include "common/user_dialogs.h"
+#include "practice/grading_store.h"
 #include "store/connection.h"
 #include "store/query.h"
 
@@ -179,18 +180,21 @@ void WrongBankManager::removeTicked() {
         if (!connection_->isOpen()) {
             connection_->open();
         }
-        store::Query source(*connection_);
-        source.setSql(kSourceSql);
-        source.open();
-        for (; !source.eof(); source.next()) {
-            // Item i stands for row i + 1 of the source query.
-            QTreeWidgetItem* item = list_->topLevelItem(source.recNo() - 1);
-            if (item != nullptr && item->checkState(0) == Qt::Checked) {
-                source.edit();
-                source.fieldByName(QStringLiteral("ct")).setAsString(QString());
-                source.post();
+        QVector<qint64> ticked;
+        {
+            store::Query source(*connection_);
+            source.setSql(kSourceSql);
+            source.open();
+            for (; !source.eof(); source.next()) {
+                // Item i stands for row i + 1 of the source query.
+                QTreeWidgetItem* item = list_->topLevelItem(source.recNo() - 1);
+                if (item != nullptr && item->checkState(0) == Qt::Checked) {
+                    ticked.append(source.integer(QStringLiteral("id")));
+                }
             }
         }
+        // All ticked questions leave together, or none (a failing disk).
+        removeFromWrongBank(*connection_, ticked);
         readList();
     });
 }

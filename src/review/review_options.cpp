@@ -2,6 +2,7 @@
 
 #include "review/review_scheduler.h"
 #include "store/connection.h"
+#include "store/in_transaction.h"
 #include "store/program_options.h"
 
 namespace quorvex::review {
@@ -40,10 +41,14 @@ QString writeReviewOptions(store::Connection& connection, const ReviewOptions& o
     if (!refusal.isEmpty()) {
         return refusal;
     }
-    store::writeProgramOption(connection, kRetentionOption, QString::number(options.retention, 'f', 2));
-    store::writeProgramOption(connection, kDailyLimitOption, QString::number(options.dailyLimit));
-    store::writeProgramOption(connection, kMasteryOption,
-                              options.mastery ? QStringLiteral("1") : QStringLiteral("0"));
+    // The three are kept together: a failing disk leaves the settings as they were.
+    store::inTransaction(connection, [&] {
+        store::writeProgramOption(connection, kRetentionOption, QString::number(options.retention, 'f', 2));
+        store::writeProgramOption(connection, kDailyLimitOption, QString::number(options.dailyLimit));
+        store::writeProgramOption(connection, kMasteryOption,
+                                  options.mastery ? QStringLiteral("1") : QStringLiteral("0"));
+        return 0;
+    });
     return {};
 }
 

@@ -11,7 +11,6 @@
 #include <QHorizontalBarSeries>
 #include <QLabel>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QStandardItemModel>
@@ -27,6 +26,7 @@
 #include "stats/exam_history_csv.h"
 #include "stats/statistics_charts.h"
 #include "store/connection.h"
+#include "store/file_writes.h"
 
 namespace quorvex::stats {
 
@@ -397,12 +397,11 @@ void StatisticsWindow::exportExamHistory() {
         path += QStringLiteral(".csv");
     }
     // Written whole to a temporary file and renamed over the target: a failure leaves no half file.
-    QSaveFile file(path);
-    const QByteArray bytes = examHistoryCsv(snapshot_.exams);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        dialogs_.showMessage(
-            this, QStringLiteral("导出失败：") + QDir::toNativeSeparators(path) + u'\n' + file.errorString(),
-            QString(), UserDialogs::Icon::Warning);
+    QString error;
+    if (!store::writeWholeFile(path, examHistoryCsv(snapshot_.exams), &error)) {
+        dialogs_.showMessage(this,
+                             QStringLiteral("导出失败：") + QDir::toNativeSeparators(path) + u'\n' + error,
+                             QString(), UserDialogs::Icon::Warning);
         return;
     }
     dialogs_.showMessage(this, QStringLiteral("考试记录已导出到：") + QDir::toNativeSeparators(path));

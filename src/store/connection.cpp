@@ -10,6 +10,8 @@
 #include <optional>
 #include <vector>
 
+#include <sqlcipher/sqlite3.h>
+
 #include "schema.h"
 #include "shared_handle.h"
 #include "store_error.h"
@@ -127,6 +129,16 @@ void forgetHandles(Predicate predicate) {
         it->handle->markReleased();
     }
     entries.erase(dropped, entries.end());
+}
+
+// A handle the engine could open for reading only (a read-only folder or disk) while the file can be
+// written now: it is opened afresh, so that the candidate's changes are saved again.
+bool writableAgain(const SharedHandle& handle) {
+    if (sqlite3_db_readonly(handle.db(), "main") != 1) {
+        return false;
+    }
+    const QFileInfo file(handle.path());
+    return file.isWritable() && QFileInfo(file.absolutePath()).isWritable();
 }
 
 void remember(const QString& path, const QString& password, std::shared_ptr<SharedHandle> handle) {
@@ -247,7 +259,7 @@ void Connection::open() {
     if (identity) {
         for (const RegistryEntry& entry : registry()) {
             if (sameFile(entry, names) && entry.password == password_ &&
-                entry.handle->identity() == identity) {
+                entry.handle->identity() == identity && !writableAgain(*entry.handle)) {
                 handle_ = entry.handle;
                 return;
             }

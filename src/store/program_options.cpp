@@ -1,6 +1,7 @@
 #include "store/program_options.h"
 
 #include "store/connection.h"
+#include "store/in_transaction.h"
 #include "store/query.h"
 
 namespace quorvex::store {
@@ -28,9 +29,13 @@ QString readProgramOption(Connection& connection, const QString& name) {
 }
 
 void writeProgramOption(Connection& connection, const QString& name, const QString& value) {
-    ensureProgramOptionTable(connection);
-    connection.execute(QStringLiteral("insert or replace into program_option (name, value) values (?, ?)"),
-                       {name, value});
+    // The table of a first option comes with it or not at all.
+    inTransaction(connection, [&] {
+        ensureProgramOptionTable(connection);
+        return connection.execute(
+            QStringLiteral("insert or replace into program_option (name, value) values (?, ?)"),
+            {name, value});
+    });
 }
 
 void ensureProgramOptionTable(Connection& connection) {

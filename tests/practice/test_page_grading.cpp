@@ -9,6 +9,7 @@
 #include <QtTest>
 #include <memory>
 
+#include "fault_vfs.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/main_window_texts.h"
 #include "practice/page_grader.h"
@@ -503,6 +504,54 @@ class TestPageGrading : public QObject {
         QCOMPARE(session.scoreRows(), QStringList{QStringLiteral("旧|1|1")});
         QVERIFY(!session.report().isOpen());
         QVERIFY(!session.window->connection().isOpen());
+    }
+
+    // A disk that fails while the grading is written: the candidate is told, the bank keeps the latest
+    // grading's flags and sheet, no report; the next hand-in, with the disk well, is graded.
+    void failingDiskIsTold() {
+        quorvex::testing::FaultVfs disk;  // before the bank is first opened: every handle goes through it
+        Session session;
+        session.run(QStringLiteral("update question set ct='1', ct1='1' where id=151"));
+        session.run(QStringLiteral("insert into fenshu (tx, sts, dd) values ('旧', '1', '1')"));
+        session.show();
+        session.answer(replaced(kAllRight, "101:B", "101:A"));
+
+        // The second point is the first write of the journal: the disk is full there.
+        disk.arm(2, quorvex::testing::FaultVfs::Kind::DiskFull);
+        session.window->gradePage();
+        disk.disarm();
+
+        QVERIFY(disk.fired());
+        QCOMPARE(session.dialogs.entries.size(), 1);
+        const QString told = session.dialogs.entries.at(0).text;
+        QVERIFY2(
+            told.startsWith(QStringLiteral("评分结果未能保存")) && told.contains(QStringLiteral("磁盘已满")),
+            qPrintable(told));
+        QCOMPARE(session.questions(QStringLiteral("ct1='1'")), QStringLiteral("151"));
+        QCOMPARE(session.questions(QStringLiteral("ct='1'")), QStringLiteral("151"));
+        QCOMPARE(session.scoreRows(), QStringList{QStringLiteral("旧|1|1")});
+        QVERIFY(!session.report().isOpen());
+
+        QVERIFY(session.handInAndWaitForSheet() != nullptr);
+        QCOMPARE(session.questions(QStringLiteral("ct1='1'")), QStringLiteral("101"));
+        session.closeReport(UserDialogs::Answer::Yes);
+
+        // The history refuses the page: the grading stands, and the sheet says what was not recorded.
+        session.run(
+            QStringLiteral("CREATE TRIGGER refuse_page BEFORE INSERT ON history_page BEGIN "
+                           "SELECT RAISE(ABORT, 'no room for the page'); END"));
+        ResultWindow* resultWindow = session.handInAndWaitForSheet();
+        QVERIFY(resultWindow != nullptr);
+        const QString note =
+            resultWindow->pageView()
+                ->runScript(QStringLiteral("Array.from(document.querySelectorAll('.qvReportNote'))"
+                                           ".map(function(e){return e.textContent;}).join('|')"))
+                .toString();
+        QVERIFY2(note.startsWith(QStringLiteral("评分结果已保存，但本次成绩未能记入学习统计：")) &&
+                     note.contains(QStringLiteral("no room for the page")),
+                 qPrintable(note));
+        QCOMPARE(session.questions(QStringLiteral("ct1='1'")), QStringLiteral("101"));
+        session.closeReport(UserDialogs::Answer::Yes);
     }
 
     void answerAgain_data() {
