@@ -136,9 +136,10 @@ class TestSearchWindow : public QObject {
         QCOMPARE(handIn->text(), QStringLiteral("提交试卷"));
         handIn->click();
         QTRY_VERIFY_WITH_TIMEOUT(window.pageGrader()->report().isOpen(), kTimeoutMs);
+        // 412, left blank, is no answer in the log.
         QCOMPARE(session.rows(QStringLiteral(
                      "select question_id, correct, source from answer_log order by question_id")),
-                 (QStringList{"301|1|search", "401|0|search", "411|1|search", "412|0|search"}));
+                 (QStringList{"301|1|search", "401|0|search", "411|1|search"}));
         QCOMPARE(session.rows(QStringLiteral("select chapter_id, view, questions, correct from history_page "
                                              "order by chapter_id")),
                  (QStringList{"3|search|1|1", "4|search|3|1"}));
