@@ -235,7 +235,10 @@ bool ensureBank(const QString& build, int size, Bank& bank) {
         quorvex::tools::toJson(source, quorvex::tools::SourceIds::Omit).toJson(QJsonDocument::Compact);
     bank.sourceBytes = json.size();
     bank.textBytes = textBytesOf(source);
-    const QByteArray stamp = QCryptographicHash::hash(json, QCryptographicHash::Sha256).toHex();
+    // Raised when what the bank tool makes of the same source changes (its tables or indexes).
+    constexpr char kBuildVersion[] = ":3";
+    const QByteArray stamp =
+        QCryptographicHash::hash(json, QCryptographicHash::Sha256).toHex() + kBuildVersion;
     QFile stampFile(bank.folder + QStringLiteral("source.sha256"));
     const QString database = bank.folder + QStringLiteral("Data/med.mdb");
     if (QFileInfo::exists(database) && stampFile.open(QIODevice::ReadOnly) && stampFile.readAll() == stamp) {

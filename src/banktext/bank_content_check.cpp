@@ -3,10 +3,13 @@
 #include "banktext/markup_rules.h"
 #include "banktext/page_text.h"
 #include "store/connection.h"
-#include "store/query.h"
+#include "store/row_reader.h"
+#include "store/store_error.h"
 
+#include <sqlcipher/sqlite3.h>
 #include <QDir>
 #include <QSet>
+#include <functional>
 
 namespace quorvex::banktext {
 
@@ -18,24 +21,17 @@ class ContentWalk {
         : connection_(connection), pictureFolder_(pictureFolder), how_(how) {}
 
     BankContentReport run() {
-        plainNames(QStringLiteral("select ID from kemu"), QStringLiteral("科目名称"));
-        plainNames(QStringLiteral("select kemugeshu from geshu"), QStringLiteral("题目数量"));
-        plainNames(QStringLiteral("select nodename from tree"), QStringLiteral("章节名称"));
-        markup(QStringLiteral("select id, title from qtype"), {QStringLiteral("title")},
-               QStringLiteral("题型"));
-        markup(QStringLiteral("select id, content, itemnum from readtext"),
-               {QStringLiteral("content"), QStringLiteral("itemnum")}, QStringLiteral("题组"));
-        markup(QStringLiteral("select id, content, \"explain\", itemnum from question"),
-               {QStringLiteral("content"), QStringLiteral("explain"), QStringLiteral("itemnum")},
-               QStringLiteral("试题"));
-        markup(QStringLiteral("select questionid as id, content from opinion"), {QStringLiteral("content")},
-               QStringLiteral("试题选项，试题"));
-        markup(QStringLiteral("select tid as id, tg from sj"), {QStringLiteral("tg")},
-               QStringLiteral("考试试卷，题"));
-        namedPictures(QStringLiteral("select id, picurl from question"), QStringLiteral("picurl"),
-                      QStringLiteral("试题"));
-        namedPictures(QStringLiteral("select tid as id, tp from sj"), QStringLiteral("tp"),
-                      QStringLiteral("考试试卷，题"));
+        plainNames("select ID from kemu", QStringLiteral("科目名称"));
+        plainNames("select kemugeshu from geshu", QStringLiteral("题目数量"));
+        plainNames("select nodename from tree", QStringLiteral("章节名称"));
+        // The first column names the row, the others are its texts.
+        markup("select id, title from qtype", QStringLiteral("题型"));
+        markup("select id, content, itemnum from readtext", QStringLiteral("题组"));
+        markup("select id, content, \"explain\", itemnum from question", QStringLiteral("试题"));
+        markup("select questionid as id, content from opinion", QStringLiteral("试题选项，试题"));
+        markup("select tid as id, tg from sj", QStringLiteral("考试试卷，题"));
+        namedPictures("select id, picurl from question", QStringLiteral("试题"));
+        namedPictures("select tid as id, tp from sj", QStringLiteral("考试试卷，题"));
         return report_;
     }
 
@@ -46,31 +42,34 @@ class ContentWalk {
         }
     }
 
-    void plainNames(const QString& sql, const QString& what) {
-        store::Query query(connection_);
-        query.setSql(sql);
-        query.open();
-        for (; !query.eof(); query.next()) {
-            const QString name = query.fieldByName(query.fieldNames().value(0)).asString();
+    // The rows are read one at a time, never held together: on a large bank the texts of every
+    // question would take hundreds of megabytes at once.
+    void eachRow(const char* sql, const std::function<void(sqlite3_stmt*)>& row) {
+        QString error;
+        if (!store::forEachRow(connection_.engineHandle(), QByteArray(sql), row, &error)) {
+            throw store::StoreError(QStringLiteral("Checking the bank's texts"), error);
+        }
+    }
+
+    void plainNames(const char* sql, const QString& what) {
+        eachRow(sql, [&](sqlite3_stmt* stmt) {
+            const QString name = store::columnText(stmt, 0);
             if (!plainNameProblem(name).isEmpty()) {
                 offend(what + QStringLiteral(" %1").arg(name.left(40)),
                        QStringLiteral("名称只能是纯文字，不能含有 <、>、& 或控制字符"));
             }
-        }
+        });
     }
 
-    void markup(const QString& sql, const QStringList& fields, const QString& what) {
-        store::Query query(connection_);
-        query.setSql(sql);
-        query.open();
-        for (; !query.eof(); query.next()) {
-            for (const QString& field : fields) {
-                const QString text = query.text(field);
+    void markup(const char* sql, const QString& what) {
+        eachRow(sql, [&](sqlite3_stmt* stmt) {
+            for (int column = 1; column < sqlite3_column_count(stmt); ++column) {
+                const QString text = store::columnText(stmt, column);
                 if (!text.contains(u'<')) {
                     continue;
                 }
                 const MarkupScan scan = scanMarkup(text);
-                const QString where = what + QStringLiteral(" %1").arg(query.text(QStringLiteral("id")));
+                const QString where = what + QStringLiteral(" %1").arg(store::columnText(stmt, 0));
                 if (!scan.problem.isEmpty()) {
                     offend(where, scan.problem.chinese);
                     continue;
@@ -79,19 +78,16 @@ class ContentWalk {
                     checkPicture(picture, where);
                 }
             }
-        }
+        });
     }
 
-    void namedPictures(const QString& sql, const QString& field, const QString& what) {
-        store::Query query(connection_);
-        query.setSql(sql);
-        query.open();
-        for (; !query.eof(); query.next()) {
-            const QString picture = query.text(field).trimmed();
+    void namedPictures(const char* sql, const QString& what) {
+        eachRow(sql, [&](sqlite3_stmt* stmt) {
+            const QString picture = store::columnText(stmt, 1).trimmed();
             if (!picture.isEmpty()) {
-                checkPicture(picture, what + QStringLiteral(" %1").arg(query.text(QStringLiteral("id"))));
+                checkPicture(picture, what + QStringLiteral(" %1").arg(store::columnText(stmt, 0)));
             }
-        }
+        });
     }
 
     // Each picture file is looked at once, however many questions show it.

@@ -526,8 +526,8 @@ void TestBankTool::oversizedSource() {
     const ToolRun check = runTool({QStringLiteral("check"), source});
     QCOMPARE(check.exitCode, int(tools::kExitFailed));
     QVERIFY2(
-        check.err.startsWith(tools::kDocumentPath + QStringLiteral(": the source is 134217729 bytes, more "
-                                                                   "than the 128 MB")),
+        check.err.startsWith(tools::kDocumentPath + QStringLiteral(": the source is 268435457 bytes, more "
+                                                                   "than the 256 MB")),
         qPrintable(check.err));
 }
 
