@@ -21,6 +21,27 @@ class ContentWalk {
         : connection_(connection), pictureFolder_(pictureFolder), how_(how) {}
 
     BankContentReport run() {
+        // The walk reads every page of the bank once. Through the connection's large page cache it would
+        // leave that cache full of texts nobody reads again (tens of megabytes on a large bank), so it
+        // walks with a small one and gives the usual size back afterwards.
+        int usualCacheSize = 0;
+        eachRow("PRAGMA cache_size",
+                [&](sqlite3_stmt* stmt) { usualCacheSize = sqlite3_column_int(stmt, 0); });
+        connection_.execute(QStringLiteral("PRAGMA cache_size=%1").arg(kWalkCacheSize));
+        try {
+            walk();
+        } catch (...) {
+            connection_.execute(QStringLiteral("PRAGMA cache_size=%1").arg(usualCacheSize));
+            throw;
+        }
+        connection_.execute(QStringLiteral("PRAGMA cache_size=%1").arg(usualCacheSize));
+        return report_;
+    }
+
+  private:
+    static constexpr int kWalkCacheSize = -1024;  // kB
+
+    void walk() {
         plainNames("select ID from kemu", QStringLiteral("科目名称"));
         plainNames("select kemugeshu from geshu", QStringLiteral("题目数量"));
         plainNames("select nodename from tree", QStringLiteral("章节名称"));
@@ -32,10 +53,8 @@ class ContentWalk {
         markup("select tid as id, tg from sj", QStringLiteral("考试试卷，题"));
         namedPictures("select id, picurl from question", QStringLiteral("试题"));
         namedPictures("select tid as id, tp from sj", QStringLiteral("考试试卷，题"));
-        return report_;
     }
 
-  private:
     void offend(const QString& where, const QString& problem) {
         if (report_.offendingTexts++ == 0) {
             report_.firstProblem = where + QStringLiteral("：") + problem;
