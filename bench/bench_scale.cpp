@@ -10,11 +10,14 @@
 //   grade.1000.N         grading a chapter page of 1,000 questions (10,000 and 100,000 only)
 //   draw.200.N           a paper of 50 questions of each type
 //   stats.open.N         学习统计 on a year of history (10,000 graded pages over the chapters, 500 papers)
-//   search.index.N       the bank's folded copy read for 搜索; search.N: a two-term query over it
+//   search.index.N       the bank's folded copy read for 搜索 (search.index.floor.N: the same rows read,
+//   nothing
+//                        folded); search.N: a two-term query over it
 //
 // Memory, on the bank of 100,000 questions: the peak of the summed proportional set size (Pss of
 // /proc/PID/smaps_rollup) of the process and every process below it (the engine's processes), in MB:
 //   mem.start            the program up to its first chapter open; floor: the bare engine showing ty.html
+//                        (mem.start.firstpage: showing the first chapter's page as one file instead)
 //   mem.page.5000        the chapter of 5,000 questions opened and laid out; floor: the bare engine showing
 //                        the same page as one static file
 //   mem.soak.5, mem.soak.50, mem.soak.ratio
@@ -31,6 +34,7 @@
 //   bench_scale --hold-static HTML        a bare view with the file laid out; prints "laid-out"
 //   bench_scale --soak FOLDER             opens 50 chapters; prints "opened K" after each, waits for a line
 
+#include <sqlcipher/sqlite3.h>
 #include <unistd.h>
 #include <QApplication>
 #include <QCryptographicHash>
@@ -62,6 +66,7 @@
 #include "stats/statistics_window.h"
 #include "store/connection.h"
 #include "store/query.h"
+#include "store/row_reader.h"
 #include "study/page_view.h"
 #include "study/static_page.h"
 #include "synthetic_bank.h"
@@ -562,6 +567,28 @@ int runMeasure(int argc, char** argv) {
         });
         connection.close();
         printFigure(QStringLiteral("search.index.") + size, median(read));
+        // What bounds it: the same rows read with the same selects, their texts made strings, nothing
+        // folded (as the floor of bench_search).
+        const std::vector<double> plain = timeRuns(3, [&] {
+            qsizetype characters = 0;
+            for (const char* sql :
+                 {"select id, nodename, parentid, code from tree order by rowid",
+                  "select id, code from qtype", "select id, treeid, qtypeid, content from readtext",
+                  "select id, readtextid, content, \"explain\" from question order by rowid",
+                  "select questionid, content from opinion order by rowid"}) {
+                quorvex::store::forEachRow(
+                    connection.engineHandle(), QByteArray(sql),
+                    [&](sqlite3_stmt* stmt) {
+                        for (int column = 0; column < sqlite3_column_count(stmt); ++column) {
+                            characters += quorvex::store::columnText(stmt, column).size();
+                        }
+                    },
+                    nullptr);
+            }
+            return characters > 0;
+        });
+        connection.close();
+        printFigure(QStringLiteral("search.index.floor.") + size, median(plain));
         const quorvex::search::SearchQuery typical =
             quorvex::search::parseSearchQuery(QStringLiteral("高血压 并发症"));
         quorvex::search::SearchResult result;
@@ -782,20 +809,38 @@ bool measureMemory(const QString& build, const Bank& bank) {
     const QString program = folder + QStringLiteral("quorvex");
     constexpr int kMemoryRuns = 3;
 
-    // mem.start
+    const auto release = [](QProcess& process, const QByteArray& line) {
+        if (line == "laid-out") {
+            process.write("go\n");
+            process.closeWriteChannel();
+        }
+    };
+
+    // mem.start; and, to tell the program's own part from its first page's, the bare engine showing
+    // that page (the first chapter's) as one file: mem.start.firstpage.
+    const QString firstPage = folder + QStringLiteral("first-page.html");
+    if (!saveFirstPage(folder, firstPage)) {
+        return false;
+    }
     std::vector<double> start;
     std::vector<double> startFloor;
+    std::vector<double> startPage;
     for (int run = 0; run < kMemoryRuns; ++run) {
         const qint64 measured = peakOfRun(program, {});
         const qint64 floor =
             peakOfRun(self, {QStringLiteral("--floor-paint"), folder + QStringLiteral("ty.html")});
-        if (measured < 0 || floor < 0) {
+        const qint64 page = peakOfRun(self, {QStringLiteral("--hold-static"), firstPage}, release);
+        if (measured < 0 || floor < 0 || page < 0) {
             return false;
         }
         start.push_back(megabytes(measured));
         startFloor.push_back(megabytes(floor));
+        startPage.push_back(megabytes(page));
     }
     printMemory(QStringLiteral("mem.start"), start, startFloor);
+    std::printf("mem.start.firstpage %.1f MB\nmem.start.firstpage.ratio %.2f\n", median(startPage),
+                median(start) / median(startPage));
+    std::fflush(stdout);
 
     // mem.page.5000
     qint64 longChapter = 0;
@@ -808,12 +853,6 @@ bool measureMemory(const QString& build, const Bank& bank) {
         }
         longChapter = largest.first();
     }
-    const auto release = [](QProcess& process, const QByteArray& line) {
-        if (line == "laid-out") {
-            process.write("go\n");
-            process.closeWriteChannel();
-        }
-    };
     std::vector<double> page;
     std::vector<double> pageFloor;
     for (int run = 0; run < kMemoryRuns; ++run) {
