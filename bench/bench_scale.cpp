@@ -32,7 +32,8 @@
 //   bench_scale --floor-paint HTML        a bare start up to the page's first frame; prints "first-screen"
 //   bench_scale --hold-page FOLDER ID     the main window with chapter ID open and laid out; "laid-out"
 //   bench_scale --hold-static HTML        a bare view with the file laid out; prints "laid-out"
-//   bench_scale --soak FOLDER             opens 50 chapters; prints "opened K" after each, waits for a line
+//   bench_scale --soak FOLDER [N]         opens 50 (N) chapters; prints "opened K CACHE_BYTES" after each,
+//                                         waits for a line
 
 #include <sqlcipher/sqlite3.h>
 #include <unistd.h>
@@ -696,6 +697,7 @@ int runSoak(int argc, char** argv) {
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     const QString folder = QString::fromLocal8Bit(argv[2]);
+    const int count = argc > 3 ? QByteArray(argv[3]).toInt() : kSoakChapters;  // more, to see a trend
     quorvex::bench::ConsoleDialogs dialogs;
     quorvex::mainwindow::MainWindow window(folder, dialogs);
     window.resize(1024, 720);
@@ -708,30 +710,48 @@ int runSoak(int argc, char** argv) {
     {
         quorvex::store::Query query(window.connection());
         query.setSql(QStringLiteral("select distinct treeid from readtext order by treeid limit ?"));
-        query.setParams({kSoakChapters});
+        query.setParams({count});
         query.open();
         for (query.first(); !query.eof(); query.next()) {
             chapters << query.integer(QStringLiteral("treeid"));
         }
         window.connection().close();
     }
-    if (chapters.size() < kSoakChapters) {
+    if (chapters.size() < count) {
         return 1;
     }
-    for (int k = 1; k <= kSoakChapters; ++k) {
-        window.openChapterInExerciseView(chapters.at(k - 1));
+    // One chapter per turn of the application's event loop, as clicks come: what a page let go of
+    // (the page replaced, deleted later) goes there between two chapters. Opening them all from one
+    // call would keep every replaced page alive until the end.
+    int k = 0;
+    std::function<void()> step = [&] {
+        window.openChapterInExerciseView(chapters.at(k));
         if (!waitForPage(window)) {
-            return 1;
+            QCoreApplication::exit(1);
+            return;
         }
         layOut(*window.pageView());
-        waitFor(200);
-        std::printf("opened %d\n", k);
-        std::fflush(stdout);
-        if (!waitForParent()) {
-            return 1;
-        }
-    }
-    return 0;
+        ++k;
+        QTimer::singleShot(200, &app, [&] {
+            // The bank's page cache grows with what was read, up to its set size: said beside the figure.
+            int cacheUsed = 0;
+            int highWater = 0;
+            sqlite3_db_status(window.connection().engineHandle(), SQLITE_DBSTATUS_CACHE_USED, &cacheUsed,
+                              &highWater, 0);
+            window.connection().close();
+            std::printf("opened %d %d\n", k, cacheUsed);
+            std::fflush(stdout);
+            if (!waitForParent()) {
+                QCoreApplication::exit(1);
+            } else if (k == count) {
+                QCoreApplication::exit(0);
+            } else {
+                QTimer::singleShot(0, &app, step);
+            }
+        });
+    };
+    QTimer::singleShot(0, &app, step);
+    return QApplication::exec();
 }
 
 // ---- the parent
@@ -869,12 +889,15 @@ bool measureMemory(const QString& build, const Bank& bank) {
 
     // mem.soak: the size now (not the peak) after the 5th and the 50th chapter.
     QMap<int, qint64> after;
+    QMap<int, qint64> cacheAfter;  // kB of the bank's page cache
     const qint64 soakPeak =
         peakOfRun(self, {QStringLiteral("--soak"), folder}, [&](QProcess& process, const QByteArray& line) {
             if (line.startsWith("opened ")) {
-                const int k = line.mid(7).toInt();
+                const QList<QByteArray> parts = line.split(' ');
+                const int k = parts.value(1).toInt();
                 if (k == 5 || k == kSoakChapters) {
                     after[k] = treePssKb(process.processId());
+                    cacheAfter[k] = parts.value(2).toLongLong() / 1024;
                 }
                 process.write("go\n");
             }
@@ -885,6 +908,11 @@ bool measureMemory(const QString& build, const Bank& bank) {
     std::printf("mem.soak.5 %.1f MB\nmem.soak.50 %.1f MB\nmem.soak.ratio %.2f\n", megabytes(after[5]),
                 megabytes(after[kSoakChapters]),
                 static_cast<double>(after[kSoakChapters]) / static_cast<double>(after[5]));
+    // The same without the bank's page cache, which fills with what was read up to its set size.
+    std::printf("mem.soak.cache.5 %.1f MB\nmem.soak.cache.50 %.1f MB\nmem.soak.nocache.ratio %.2f\n",
+                megabytes(cacheAfter[5]), megabytes(cacheAfter[kSoakChapters]),
+                static_cast<double>(after[kSoakChapters] - cacheAfter[kSoakChapters]) /
+                    static_cast<double>(after[5] - cacheAfter[5]));
     std::fflush(stdout);
     return true;
 }
