@@ -688,6 +688,13 @@ int runHoldPage(int argc, char** argv) {
         return 1;
     }
     layOut(*window.pageView());
+    const int stems = window.pageView()
+                          ->runScript(QStringLiteral("document.querySelectorAll('span[id^=fan]').length"))
+                          .toInt();
+    std::fprintf(stderr, "hold-page: %d questions on the page\n", stems);
+    if (stems == 0) {
+        return 1;
+    }
     waitFor(500);
     ready("laid-out");
     return waitForParent() ? 0 : 1;
@@ -731,6 +738,16 @@ int runSoak(int argc, char** argv) {
             return;
         }
         layOut(*window.pageView());
+        // A view whose page never loads would measure nothing (and keep what it was given): the page must
+        // show the chapter.
+        if (window.pageView()
+                ->runScript(QStringLiteral("document.querySelectorAll('span[id^=fan]').length"))
+                .toInt() == 0) {
+            std::fprintf(stderr, "soak: chapter %lld shows no question\n",
+                         static_cast<long long>(chapters.at(k)));
+            QCoreApplication::exit(1);
+            return;
+        }
         ++k;
         QTimer::singleShot(200, &app, [&] {
             // The bank's page cache grows with what was read, up to its set size: said beside the figure.
