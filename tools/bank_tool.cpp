@@ -61,10 +61,12 @@ std::optional<CommandLine> parseCommandLine(const QStringList& args, QTextStream
         {QStringLiteral("--chapter"), QStringLiteral("chapter")},
         {QStringLiteral("--view"), QStringLiteral("view")},
         {QStringLiteral("--page"), QStringLiteral("page")},
+        {QStringLiteral("--last"), QStringLiteral("last")},
     };
     // Options that take no value.
     static const QHash<QString, QString> kFlagNames = {
         {QStringLiteral("--with-notes"), QStringLiteral("with-notes")},
+        {QStringLiteral("--realistic"), QStringLiteral("realistic")},
     };
     CommandLine line;
     for (int i = 0; i < args.size(); ++i) {
@@ -252,8 +254,12 @@ QString bankToolUsage() {
         "                               exam paper candidates and the candidate's notes; list the notes\n"
         "                               kept aside by a bank update\n"
         "  generate -o SOURCE.json [--roots R] [--sections S] [--chapters C] [--questions N]\n"
+        "           [--last N1,N2...] [--realistic]\n"
         "                               write a synthetic bank of R roots x S sections x C chapters with\n"
-        "                               N questions each (default 10 x 10 x 10 chapters, 20 questions)\n"
+        "                               N questions each (default 10 x 10 x 10 chapters, 20 questions);\n"
+        "                               the last chapters hold N1, N2 ... questions instead; every\n"
+        "                               question type in each chapter; --realistic: texts of the\n"
+        "                               lengths real banks have instead of short numbered ones\n"
         "  preview DB --chapter ID [--view exercise|favourites|wrong] [--page ty.html] -o PAGE.html\n"
         "                               write one chapter's page as the program shows it: the page file\n"
         "                               (default: ty.html of the program folder that holds DB) with the\n"
@@ -449,9 +455,10 @@ int runBankTool(const QStringList& args, QTextStream& out, QTextStream& err) {
         return showStats(line->positional.at(0), out, err);
     }
     if (command == QLatin1String("generate")) {
-        const QSet<QString> allowed = {QStringLiteral("output"), QStringLiteral("roots"),
-                                       QStringLiteral("sections"), QStringLiteral("chapters"),
-                                       QStringLiteral("questions")};
+        const QSet<QString> allowed = {QStringLiteral("output"),    QStringLiteral("roots"),
+                                       QStringLiteral("sections"),  QStringLiteral("chapters"),
+                                       QStringLiteral("questions"), QStringLiteral("last"),
+                                       QStringLiteral("realistic")};
         if (!expect(*line, 0, allowed, err, &exitCode)) {
             return exitCode;
         }
@@ -471,7 +478,23 @@ int runBankTool(const QStringList& args, QTextStream& out, QTextStream& err) {
         if (!questions) {
             return exitCode;
         }
-        return generateBank(output, {*roots, *sections, *chapters, *questions}, out, err);
+        SyntheticBankShape shape{*roots, *sections, *chapters, *questions};
+        shape.realisticTexts = line->options.contains(QStringLiteral("realistic"));
+        if (line->options.contains(QStringLiteral("last"))) {
+            for (const QString& count : line->options.value(QStringLiteral("last")).split(QLatin1Char(','))) {
+                bool ok = false;
+                const int value = count.trimmed().toInt(&ok);
+                if (!ok || value < 0) {
+                    return usageError(
+                        QStringLiteral(
+                            "--last needs whole numbers of 0 or more separated by commas, not '%1'")
+                            .arg(line->options.value(QStringLiteral("last"))),
+                        err);
+                }
+                shape.trailingChapters.push_back(value);
+            }
+        }
+        return generateBank(output, shape, out, err);
     }
     if (command == QLatin1String("import-marks")) {
         if (!expect(*line, 2, {QStringLiteral("output")}, err, &exitCode) ||

@@ -9,8 +9,9 @@
 
 namespace quorvex::tools {
 
-// Limits that keep a source, and what the program reads of it, of a sound size.
-inline constexpr qint64 kMaxSourceBytes = qint64(128) << 20;
+// Limits that keep a source, and what the program reads of it, of a sound size. A bank of 100,000
+// questions with texts of real length takes some 140 MB as the tool writes it (indented, ids explicit).
+inline constexpr qint64 kMaxSourceBytes = qint64(256) << 20;
 inline constexpr qsizetype kMaxTextLength = 100000;  // characters of one text
 
 struct ReadResult {

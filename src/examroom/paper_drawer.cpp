@@ -172,10 +172,13 @@ void PaperDrawer::relabelBank() {
     // code are left alone, so after the first exam only the letters of the last matching groups are
     // written again.
     for (PaperType type : kPaperTypes) {
+        // The rows to write are found in an index that holds the group and lx, without reading the
+        // questions' texts: on a large bank a walk of the table itself takes most of a second.
         connection_.execute(
-            QStringLiteral("update question set lx=? where ifnull(lx,'')<>? and readtextid in "
+            QStringLiteral("update question set lx=? where rowid in (select rowid from question "
+                           "where ifnull(lx,'')<>? and readtextid in "
                            "(select id from readtext where qtypeid in (") +
-                groupTypeList(type) + QStringLiteral("))"),
+                groupTypeList(type) + QStringLiteral(")))"),
             {paperTypeCode(type), paperTypeCode(type)});
     }
 }

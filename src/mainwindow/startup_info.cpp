@@ -71,6 +71,11 @@ void readInto(store::Connection& connection, StartupInfo& info, StartupFailureKi
         info.failure = StartupFailure{kindOfOpenFailure(error), path, detailOf(error)};
         return;
     }
+    try {
+        store::ensureLookupIndexes(connection);
+    } catch (const store::StoreError&) {
+        // Only speed depends on them: a file that cannot be written is read without them.
+    }
 
     stage = StartupFailureKind::ReadError;
     store::Query query(connection);

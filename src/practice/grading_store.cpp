@@ -92,7 +92,10 @@ GradingGroup readGroup(Connection& connection, Query& groups, const QString& que
 }  // namespace
 
 void clearLatestWrongFlags(Connection& connection) {
-    connection.execute(QStringLiteral("update question set ct1=''"));
+    // Only the rows that hold something are written, found through the index on ct1 (a text column:
+    // every value but NULL and the empty text sorts above ''); on a large bank, writing every row would
+    // rewrite the whole question table.
+    connection.execute(QStringLiteral("update question set ct1='' where ct1 is null or ct1 > ''"));
 }
 
 void emptyScoreTable(Connection& connection) {

@@ -42,6 +42,17 @@ const char* const kSchema[] = {
     "CREATE INDEX sj_tid ON sj (tid)",
 };
 
+// Indexes that let reads and updates over the whole bank skip the questions' texts: the first two hold
+// every column some whole-bank reads take (the question's group with its key and paper type, or its
+// paper type with its key), the last finds the few questions of the latest wrong flag. On a bank of 100,000
+// questions a walk of one of them reads some 3 MB instead of well over 100 MB read and decrypted (and an
+// update of every row rewritten).
+const char* const kLookupIndexes[] = {
+    "CREATE INDEX IF NOT EXISTS question_group_key ON question (readtextid, id, lx)",
+    "CREATE INDEX IF NOT EXISTS question_lx_key ON question (lx, id)",
+    "CREATE INDEX IF NOT EXISTS question_ct1 ON question (ct1)",
+};
+
 UsedTable bankTable(const char* name, std::initializer_list<const char*> columns,
                     std::initializer_list<const char*> candidateColumns = {}) {
     UsedTable table;
@@ -147,6 +158,13 @@ QStringList bankTableNames() {
 
 void createSchema(Connection& connection) {
     for (const char* statement : kSchema) {
+        connection.execute(QString::fromLatin1(statement));
+    }
+    ensureLookupIndexes(connection);
+}
+
+void ensureLookupIndexes(Connection& connection) {
+    for (const char* statement : kLookupIndexes) {
         connection.execute(QString::fromLatin1(statement));
     }
 }

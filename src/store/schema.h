@@ -40,6 +40,11 @@ QStringList bankTableNames();
 // Creates every table and index of a bank on an empty database.
 void createSchema(Connection& connection);
 
+// Makes the indexes that let whole-bank reads of the questions' keys, and the latest wrong flags, skip
+// their texts, when missing (a bank file built before they existed gets them once, at the program's
+// start).
+void ensureLookupIndexes(Connection& connection);
+
 // Makes the exam room's table of the paper numbers the candidate marked for review, paper_mark, when
 // it is missing. A first-use table: listed in usedTables() and made by the bank update's maker too.
 void ensurePaperMarkTable(Connection& connection);

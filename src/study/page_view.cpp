@@ -555,6 +555,11 @@ void PageView::setNavigationHandler(NavigationHandler handler) {
 }
 
 bool PageView::loadPageFile(const QString& filePath) {
+    // Without a page, what was queued for the last one has nowhere to go: each page built into a view
+    // whose page file never loads would otherwise add its fragments to the queue for good.
+    if (!d_->ready) {
+        dropQueue();
+    }
     const QFileInfo info(filePath);
     if (!info.isFile()) {
         return false;
@@ -653,6 +658,10 @@ void PageView::setLoadFailureHint(const QString& hint) {
 
 bool PageView::isReady() const {
     return d_->ready;
+}
+
+qsizetype PageView::queuedCharacters() const {
+    return d_->queuedChars;
 }
 
 void PageView::appendFragment(const QString& html) {

@@ -58,6 +58,8 @@ class PageView : public QWebEngineView {
     // chapter on the left again, as in the main window).
     void setLoadFailureHint(const QString& hint);
     bool isReady() const;
+    // Characters of the fragments appended and not yet sent to a page.
+    qsizetype queuedCharacters() const;
     // Keeps a spare document of the page file last loaded, loaded out of sight in a page of its own. The
     // next load of that file takes it at once, and the old document is dropped with its page instead
     // of being torn down first, which takes a long page's engine a while. Off by default.

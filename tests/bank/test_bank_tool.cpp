@@ -28,6 +28,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
+#include <numeric>
 #include <optional>
 
 using namespace quorvex;
@@ -241,6 +243,7 @@ class TestBankTool : public QObject {
     void exportLeavesTheHistoryOut();
     void notesGoOutOnlyWhenAskedFor();
     void generatedBank();
+    void generatedRealisticBank();
     void commandLine_data();
     void commandLine();
     void preview_data();
@@ -523,8 +526,8 @@ void TestBankTool::oversizedSource() {
     const ToolRun check = runTool({QStringLiteral("check"), source});
     QCOMPARE(check.exitCode, int(tools::kExitFailed));
     QVERIFY2(
-        check.err.startsWith(tools::kDocumentPath + QStringLiteral(": the source is 134217729 bytes, more "
-                                                                   "than the 128 MB")),
+        check.err.startsWith(tools::kDocumentPath + QStringLiteral(": the source is 268435457 bytes, more "
+                                                                   "than the 256 MB")),
         qPrintable(check.err));
 }
 
@@ -1011,6 +1014,68 @@ void TestBankTool::generatedBank() {
     QCOMPARE(stats.a4Groups, 1);
 }
 
+// Realistic texts and long last chapters: the counts land on the last chapters only, every type stays in
+// every chapter, and the texts have the lengths of a real bank.
+void TestBankTool::generatedRealisticBank() {
+    const QString source = temp_.filePath(QStringLiteral("realistic/bank.json"));
+    QCOMPARE(runTool({"generate", "-o", source, "--roots=1", "--sections", "2", "--chapters", "2",
+                      "--questions", "20", "--last", "60,45", "--realistic"})
+                 .exitCode,
+             int(tools::kExitOk));
+    const tools::ReadResult read = tools::readBankSourceFile(source);
+    QVERIFY(read.ok());
+    tools::SyntheticBankShape shape{1, 2, 2, 20};
+    shape.trailingChapters = {60, 45};
+    QCOMPARE(tools::questionCountOf(shape), qint64(20 + 20 + 60 + 45));
+    QCOMPARE(tools::sizeOf(read.source).questions, 145);
+
+    QList<int> perChapter;
+    QList<qsizetype> stems;
+    QList<qsizetype> caseStems;
+    QList<qsizetype> options;
+    QList<qsizetype> explanations;
+    tools::forEachNode(read.source.tree, [&](const tools::SourceNode& node, int level) {
+        if (level != 3) {
+            return;
+        }
+        QSet<qint64> qtypes;
+        int questions = 0;
+        for (const tools::SourceGroup& group : node.groups) {
+            qtypes.insert(group.qtype);
+            if (group.qtype == 10) {
+                caseStems << group.content.size();
+            }
+            for (const tools::SourceQuestion& question : group.questions) {
+                ++questions;
+                stems << question.content.size();
+                explanations << question.explain.size();
+                for (const tools::SourceOption& option : question.options) {
+                    options << option.content.size();
+                }
+            }
+        }
+        QCOMPARE(qtypes, (QSet<qint64>{3, 4, 5, 6, 7, 8, 9, 10, 11}));
+        perChapter << questions;
+    });
+    QCOMPARE(perChapter, (QList<int>{20, 20, 60, 45}));
+    const auto mean = [](const QList<qsizetype>& lengths) {
+        return std::accumulate(lengths.begin(), lengths.end(), 0.0) / static_cast<double>(lengths.size());
+    };
+    const auto within = [](const QList<qsizetype>& lengths, qsizetype low, qsizetype high) {
+        return std::all_of(lengths.begin(), lengths.end(),
+                           [=](qsizetype n) { return n >= low && n <= high; });
+    };
+    // Stems of about 15 to 200 characters, case texts over 100, options of 2 to 30, explanations of 40 to
+    // 420.
+    QVERIFY(within(stems, 15, 220));
+    QVERIFY(mean(stems) > 35 && mean(stems) < 120);
+    QVERIFY(within(caseStems, 120, 340));
+    QVERIFY(within(options, 2, 30));
+    QVERIFY(mean(options) > 4 && mean(options) < 16);
+    QVERIFY(within(explanations, 40, 420));
+    QVERIFY(mean(explanations) > 80 && mean(explanations) < 250);
+}
+
 void TestBankTool::commandLine_data() {
     QTest::addColumn<QStringList>("args");  // @json: a valid source, @out: a new path
     QTest::addColumn<int>("exitCode");
@@ -1030,6 +1095,8 @@ void TestBankTool::commandLine_data() {
     QTest::newRow("missing database") << QStringList{"stats", "/no/such/med.mdb"} << 2 << "no such file";
     QTest::newRow("bad shape") << QStringList{"generate", "-o", "@out", "--roots", "many"} << 2
                                << "whole number";
+    QTest::newRow("bad chapter list")
+        << QStringList{"generate", "-o", "@out", "--last", "5000,x"} << 2 << "--last needs whole numbers";
     QTest::newRow("stats of a file that is not a bank")
         << QStringList{"stats", "@json"} << 1 << "cannot open";
     QTest::newRow("preview without --chapter")

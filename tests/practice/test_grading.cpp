@@ -471,8 +471,12 @@ class TestGrading : public QObject {
         };
         QCOMPARE(count(QStringLiteral("ct='1' and ct1='1'")), 1100);
         QCOMPARE(count(QStringLiteral("ct='1'")), 1101);
+        // Whatever an older file holds in ct1 (nothing, other text) is cleared too.
+        connection.execute(QStringLiteral("update question set ct1=null where id=?"), {ids.at(1100)});
+        connection.execute(QStringLiteral("update question set ct1='x' where id=?"), {ids.at(1101)});
         clearLatestWrongFlags(connection);
         QCOMPARE(count(QStringLiteral("ct1='1'")), 0);
+        QCOMPARE(count(QStringLiteral("ct1=''")), 1200);
         postWrongQuestions(connection, {ids.at(5), ids.last()});
         dropLatestWrongQuestions(connection);
         QCOMPARE(count(QStringLiteral("ct='1'")), 1099);

@@ -63,6 +63,7 @@ class TestPageView : public QObject {
     void remoteContentNeverLoads();
 
     void loadPageFileFailures();
+    void failedLoadsKeepNoQueue();
     void reloadDiscardsOldPageAndQueue();
     void secondLoadWhileWaitingDoesNotCrash();
     void loadRacingPageNavigationEnds_data();
@@ -539,6 +540,23 @@ void TestPageView::loadPageFileFailures() {
     QVERIFY(view->isReady());
     QCOMPARE(view->runScript(QStringLiteral("document.getElementById('marker').textContent")).toString(),
              QStringLiteral("page"));
+}
+
+// A view whose page file never loads: the pages built into it one after another do not pile up.
+void TestPageView::failedLoadsKeepNoQueue() {
+    PageView view;
+    view.setContentRoot(root_.path());
+    const QString missing = root_.filePath(QStringLiteral("missing.html"));
+    for (int page = 0; page < 3; ++page) {
+        QVERIFY(!view.loadPageFile(missing));
+        QVERIFY(!view.isReady());
+        QCOMPARE(view.queuedCharacters(), qsizetype(0));
+        view.appendFragment(QStringLiteral("<p>a fragment of the page</p>"));
+        view.flush();
+        QVERIFY(view.queuedCharacters() > 0);
+    }
+    QVERIFY(view.loadPageFile(pagePath()));
+    QCOMPARE(view.queuedCharacters(), qsizetype(0));
 }
 
 void TestPageView::reloadDiscardsOldPageAndQueue() {
