@@ -22,7 +22,8 @@
 //                        the same page as one static file
 //   mem.soak.5, mem.soak.50, mem.soak.ratio
 //                        the summed size (not the peak) after the 5th and the 50th of 50 chapters opened
-//                        one after another in one window; the ratio of the two
+//                        one after another in one window, each the least of the five samples up to it
+//                        (the engine's garbage collection moves single samples by a tenth); their ratio
 //
 // The banks are built once into BUILD/bench/scale-banks/ and taken again while the generated source is
 // the same; every run works on a copy.
@@ -904,22 +905,34 @@ bool measureMemory(const QString& build, const Bank& bank) {
     }
     printMemory(QStringLiteral("mem.page.5000"), page, pageFloor);
 
-    // mem.soak: the size now (not the peak) after the 5th and the 50th chapter.
+    // mem.soak: the size now (not the peak) after the 5th and the 50th chapter. The engine's processes
+    // grow and shrink with their garbage collection by a tenth and more from one chapter to the next:
+    // each figure is the least of the five samples up to its chapter (1st to 5th, 46th to 50th), what
+    // stays held between collections, which is what a leak raises.
+    constexpr int kSoakWindow = 5;
     QMap<int, qint64> after;
     QMap<int, qint64> cacheAfter;  // kB of the bank's page cache
+    const auto keepLeast = [](QMap<int, qint64>& figures, int mark, qint64 value) {
+        if (!figures.contains(mark) || value < figures[mark]) {
+            figures[mark] = value;
+        }
+    };
     const qint64 soakPeak =
         peakOfRun(self, {QStringLiteral("--soak"), folder}, [&](QProcess& process, const QByteArray& line) {
             if (line.startsWith("opened ")) {
                 const QList<QByteArray> parts = line.split(' ');
                 const int k = parts.value(1).toInt();
-                if (k == 5 || k == kSoakChapters) {
-                    after[k] = treePssKb(process.processId());
-                    cacheAfter[k] = parts.value(2).toLongLong() / 1024;
+                const int mark = k <= kSoakWindow                  ? kSoakWindow
+                                 : k > kSoakChapters - kSoakWindow ? kSoakChapters
+                                                                   : 0;
+                if (mark != 0) {
+                    keepLeast(after, mark, treePssKb(process.processId()));
+                    keepLeast(cacheAfter, mark, parts.value(2).toLongLong() / 1024);
                 }
                 process.write("go\n");
             }
         });
-    if (soakPeak < 0 || !after.contains(5) || !after.contains(kSoakChapters)) {
+    if (soakPeak < 0 || !after.contains(kSoakWindow) || !after.contains(kSoakChapters)) {
         return false;
     }
     std::printf("mem.soak.5 %.1f MB\nmem.soak.50 %.1f MB\nmem.soak.ratio %.2f\n", megabytes(after[5]),
