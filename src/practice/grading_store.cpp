@@ -89,6 +89,19 @@ GradingGroup readGroup(Connection& connection, Query& groups, const QString& que
     return group;
 }
 
+// Runs `update` + "(?,?,...)" over the ids, kIdsPerStatement of them per statement.
+void updateWhereIdIn(Connection& connection, const QString& update, const QVector<qint64>& questionIds) {
+    for (qsizetype first = 0; first < questionIds.size(); first += kIdsPerStatement) {
+        const qsizetype count = std::min(kIdsPerStatement, questionIds.size() - first);
+        QVariantList params;
+        params.reserve(count);
+        for (qsizetype i = first; i < first + count; ++i) {
+            params.append(questionIds.at(i));
+        }
+        connection.execute(update + placeholders(count, QStringLiteral("?")) + QStringLiteral(")"), params);
+    }
+}
+
 }  // namespace
 
 void clearLatestWrongFlags(Connection& connection) {
@@ -151,17 +164,8 @@ QVector<GradingGroup> readPageGradingGroups(Connection& connection, const PageSt
 }
 
 void postWrongQuestions(Connection& connection, const QVector<qint64>& questionIds) {
-    for (qsizetype first = 0; first < questionIds.size(); first += kIdsPerStatement) {
-        const qsizetype count = std::min(kIdsPerStatement, questionIds.size() - first);
-        QVariantList params;
-        params.reserve(count);
-        for (qsizetype i = first; i < first + count; ++i) {
-            params.append(questionIds.at(i));
-        }
-        connection.execute(QStringLiteral("update question set ct='1', ct1='1' where id in (") +
-                               placeholders(count, QStringLiteral("?")) + QStringLiteral(")"),
-                           params);
-    }
+    updateWhereIdIn(connection, QStringLiteral("update question set ct='1', ct1='1' where id in ("),
+                    questionIds);
 }
 
 void appendScoreRows(Connection& connection, const QVector<ScoreRow>& rows) {
@@ -197,17 +201,7 @@ QString gradingNotSavedMessage(const QString& error) {
 
 void removeFromWrongBank(Connection& connection, const QVector<qint64>& questionIds) {
     store::inTransaction(connection, [&] {
-        for (qsizetype first = 0; first < questionIds.size(); first += kIdsPerStatement) {
-            const qsizetype count = std::min(kIdsPerStatement, questionIds.size() - first);
-            QVariantList params;
-            params.reserve(count);
-            for (qsizetype i = first; i < first + count; ++i) {
-                params.append(questionIds.at(i));
-            }
-            connection.execute(QStringLiteral("update question set ct='' where id in (") +
-                                   placeholders(count, QStringLiteral("?")) + QStringLiteral(")"),
-                               params);
-        }
+        updateWhereIdIn(connection, QStringLiteral("update question set ct='' where id in ("), questionIds);
         return 0;
     });
 }

@@ -6,29 +6,14 @@
 
 #include "stats/history_schema.h"
 #include "store/connection.h"
+#include "store/in_transaction.h"
 #include "store/query.h"
 
 namespace quorvex::stats {
 
-namespace {
+using store::inTransaction;
 
-// Runs `work` in one transaction, rolled back when it throws.
-template <typename Work>
-auto inTransaction(store::Connection& connection, Work work) {
-    connection.beginTransaction();
-    try {
-        auto result = work();
-        connection.commit();
-        return result;
-    } catch (...) {
-        try {
-            connection.rollback();
-        } catch (const std::exception&) {
-            // The first failure is the one worth reporting.
-        }
-        throw;
-    }
-}
+namespace {
 
 qint64 lastInsertedId(store::Connection& connection) {
     return static_cast<qint64>(sqlite3_last_insert_rowid(connection.engineHandle()));
