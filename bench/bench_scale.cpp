@@ -22,8 +22,9 @@
 //                        the same page as one static file
 //   mem.soak.5, mem.soak.50, mem.soak.ratio
 //                        the summed size (not the peak) after the 5th and the 50th of 50 chapters opened
-//                        one after another in one window, each the least of the five samples up to it
-//                        (the engine's garbage collection moves single samples by a tenth); their ratio
+//                        one after another in one window, each the least of five samples from the 5th on
+//                        and up to the 50th (the engine's garbage collection moves single samples by a
+//                        tenth); their ratio
 //
 // The banks are built once into BUILD/bench/scale-banks/ and taken again while the generated source is
 // the same; every run works on a copy.
@@ -907,8 +908,9 @@ bool measureMemory(const QString& build, const Bank& bank) {
 
     // mem.soak: the size now (not the peak) after the 5th and the 50th chapter. The engine's processes
     // grow and shrink with their garbage collection by a tenth and more from one chapter to the next:
-    // each figure is the least of the five samples up to its chapter (1st to 5th, 46th to 50th), what
-    // stays held between collections, which is what a leak raises.
+    // each figure is the least of five samples (the 5th to the 9th chapter, the 46th to the 50th), what
+    // stays held between collections, which is what a leak raises. Before the 5th the engine is still
+    // starting processes of its own.
     constexpr int kSoakWindow = 5;
     QMap<int, qint64> after;
     QMap<int, qint64> cacheAfter;  // kB of the bank's page cache
@@ -922,7 +924,7 @@ bool measureMemory(const QString& build, const Bank& bank) {
             if (line.startsWith("opened ")) {
                 const QList<QByteArray> parts = line.split(' ');
                 const int k = parts.value(1).toInt();
-                const int mark = k <= kSoakWindow                  ? kSoakWindow
+                const int mark = k >= 5 && k < 5 + kSoakWindow     ? 5
                                  : k > kSoakChapters - kSoakWindow ? kSoakChapters
                                                                    : 0;
                 if (mark != 0) {
@@ -932,7 +934,7 @@ bool measureMemory(const QString& build, const Bank& bank) {
                 process.write("go\n");
             }
         });
-    if (soakPeak < 0 || !after.contains(kSoakWindow) || !after.contains(kSoakChapters)) {
+    if (soakPeak < 0 || !after.contains(5) || !after.contains(kSoakChapters)) {
         return false;
     }
     std::printf("mem.soak.5 %.1f MB\nmem.soak.50 %.1f MB\nmem.soak.ratio %.2f\n", megabytes(after[5]),
