@@ -894,8 +894,10 @@ void ExamRoom::recordLeftPaper() {
         // What was on screen counts as answered, as it would at hand-in.
         session_->keepAnswerOnScreen(screen);
         const PaperProgress progress = paperProgress(session_->paper(), {});
-        stats::recordLeftPaper(connection_, leftPaperRecord(startedAt_, QDateTime::currentDateTime(),
-                                                            countdown_.minutesLeft(), countsSet_, progress));
+        stats::LeftPaperRecord record = leftPaperRecord(startedAt_, QDateTime::currentDateTime(),
+                                                        countdown_.minutesLeft(), countsSet_, progress);
+        record.aim = paperAimName(drawnBy_);
+        stats::recordLeftPaper(connection_, record);
     } catch (const store::StoreError& error) {
         failure = error.message();
     }

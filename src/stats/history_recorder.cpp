@@ -181,7 +181,13 @@ qint64 recordLeftPaper(store::Connection& connection, const LeftPaperRecord& pap
                            "set_a2, set_a3, set_a4, paper_questions, answered) "
                            "values (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
             values);
-        return lastInsertedId(connection);
+        const qint64 leftId = lastInsertedId(connection);
+        if (!paper.aim.isEmpty()) {
+            connection.execute(
+                QStringLiteral("insert into history_exam_left_aim (left_id, aim) values (?, ?)"),
+                {leftId, paper.aim});
+        }
+        return leftId;
     });
 }
 

@@ -66,7 +66,8 @@ struct ExamPaperRecord {
 };
 
 // A paper the candidate left without handing it in: the clock's start and the leaving, whole minutes used,
-// the counts set, and how many paper rows it held and how many of them were answered.
+// the counts set, how many paper rows it held and how many of them were answered, and `aim`: how it was
+// drawn, as ExamPaperRecord's (empty: not recorded).
 struct LeftPaperRecord {
     QDateTime startedAt;
     QDateTime leftAt;
@@ -74,6 +75,7 @@ struct LeftPaperRecord {
     std::array<int, kPaperTypeCount> countsSet{};
     int paperQuestions = 0;
     int answered = 0;
+    QString aim{};
 };
 
 // "yyyy-MM-dd HH:mm:ss", local time: how the history writes times.

@@ -41,6 +41,8 @@ const char* const kHistorySchema[] = {
     // history_exam_aim.
     "CREATE TABLE IF NOT EXISTS history_exam_case_rules (exam_id INTEGER PRIMARY KEY, "
     "case_points INTEGER NOT NULL, case_max_points INTEGER NOT NULL)",
+    // How each left paper of history_exam_left was drawn, as history_exam_aim for the handed-in ones.
+    "CREATE TABLE IF NOT EXISTS history_exam_left_aim (left_id INTEGER PRIMARY KEY, aim TEXT NOT NULL)",
     "CREATE TABLE IF NOT EXISTS history_wrong_bank (id INTEGER PRIMARY KEY, taken_at TEXT NOT NULL, "
     "size INTEGER NOT NULL)",
     // Papers left without hand-in: apart from history_exam, so that no figure of handed-in papers
@@ -82,11 +84,16 @@ int countRows(store::Connection& connection, const QString& table) {
 }  // namespace
 
 QStringList historyTableNames() {
-    return {QStringLiteral("history_page"),           QStringLiteral("history_page_type"),
-            QStringLiteral("history_exam"),           QStringLiteral("history_wrong_bank"),
-            QStringLiteral("history_exam_left"),      QStringLiteral("answer_log"),
-            QStringLiteral("history_unanswered"),     QStringLiteral("history_exam_aim"),
-            QStringLiteral("history_exam_case_rules")};
+    return {QStringLiteral("history_page"),
+            QStringLiteral("history_page_type"),
+            QStringLiteral("history_exam"),
+            QStringLiteral("history_wrong_bank"),
+            QStringLiteral("history_exam_left"),
+            QStringLiteral("answer_log"),
+            QStringLiteral("history_unanswered"),
+            QStringLiteral("history_exam_aim"),
+            QStringLiteral("history_exam_case_rules"),
+            QStringLiteral("history_exam_left_aim")};
 }
 
 void ensureHistoryTables(store::Connection& connection) {

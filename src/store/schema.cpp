@@ -112,6 +112,8 @@ const QVector<UsedTable>& usedTables() {
         // How each handed-in paper of history_exam was drawn (组卷方式); none for a paper drawn at random
         // before the choice.
         candidateTable("history_exam_aim", {"exam_id", "aim"}, true),
+        // How each left paper of history_exam_left was drawn.
+        candidateTable("history_exam_left_aim", {"left_id", "aim"}, true),
         // The handed-in papers sat under 案例分析按真实考试规则, with their case points.
         candidateTable("history_exam_case_rules", {"exam_id", "case_points", "case_max_points"}, true),
         // One row per graded answer; rows of questions a bank update took away stay.

@@ -1098,6 +1098,11 @@ void TestExamRoom::leavingAPaperAsksAndKeepsItApart() {
     QCOMPARE(countRows(room.folder.path(), "select count(*) as n from history_exam_left"), 1);
     QCOMPARE(countRows(room.folder.path(), "select answered as n from history_exam_left"), 1);
     QCOMPARE(countRows(room.folder.path(), "select paper_questions as n from history_exam_left"), 9);
+    // Drawn at random, and kept so with the left paper.
+    QCOMPARE(countRows(room.folder.path(),
+                       "select count(*) as n from history_exam_left_aim a join history_exam_left l on "
+                       "l.id=a.left_id where a.aim='随机组卷'"),
+             1);
     QCOMPARE(countRows(room.folder.path(), "select count(*) as n from history_exam"), 0);
 
     // A handed-in paper closes without a question.

@@ -395,6 +395,7 @@ void TestStudyHistory::recordingALeftPaper() {
     Connection connection(quorvex::store::connectionStringFor(folder.path()));
     LeftPaperRecord record = leftPaper("2026-03-10 16:05", 25, 105, 40);
     record.countsSet = {50, 30, 5, 2};
+    record.aim = QStringLiteral("错题组卷");
     const qint64 id = recordLeftPaper(connection, record);
     QVERIFY(id > 0);
     LeftPaperRecord noStart = leftPaper("2026-03-11 08:00", 0, 90, 0);
@@ -408,6 +409,9 @@ void TestStudyHistory::recordingALeftPaper() {
         (QStringList{
             QStringLiteral("%1|2026-03-10 15:40:00|0|2026-03-10 16:05:00|25|50|30|5|2|105|40").arg(id),
             QStringLiteral("%1||1|2026-03-11 08:00:00|0|50|30|5|5|90|0").arg(second)}));
+    // How the first was drawn; the second's way was not given.
+    QCOMPARE(column(connection, QStringLiteral("select left_id, aim from history_exam_left_aim")),
+             (QStringList{QStringLiteral("%1|错题组卷").arg(id)}));
     // Nothing of it is a handed-in paper.
     QVERIFY(column(connection, QStringLiteral("select * from history_exam")).isEmpty());
 }
