@@ -56,6 +56,56 @@ QString pageText(ExamRoom& room) {
     return room.pageView()->runScript(QStringLiteral("document.body.innerText")).toString();
 }
 
+// Waits for `done` at most kWait, letting events run: bounded, for the steps inside the room's modal loop.
+bool waitUntil(const std::function<bool()>& done) {
+    QDeadlineTimer deadline(kWait);
+    while (!done() && !deadline.hasExpired()) {
+        QTest::qWait(20);
+    }
+    return done();
+}
+
+// The screens from 模拟考场 into the room: the settings window (`onSettings`, then 进 入), 登录考场,
+// 开始考试, and `inRoom` once the room has drawn its paper; what goes wrong goes to `fail`.
+void walkIntoTheRoom(ModalScript& script, const std::function<void(const QString&)>& fail,
+                     const std::function<void(QDialog&)>& onSettings,
+                     const std::function<void(ExamRoom&)>& inRoom) {
+    script
+        .then(QStringLiteral("ExamSettingsDialog"),
+              [=](QDialog& settings) {
+                  onSettings(settings);
+                  if (!click(settings, QStringLiteral("enterButton"), QStringLiteral("进 入"))) {
+                      fail(QStringLiteral("no 进 入"));
+                  }
+              })
+        .then(QStringLiteral("SignInScreen"),
+              [=](QDialog& screen) {
+                  if (!click(screen, sign_in::kEnterButton, QStringLiteral("登录考场"))) {
+                      fail(QStringLiteral("no 登录考场"));
+                  }
+              })
+        .then(QStringLiteral("CandidateScreen"),
+              [=](QDialog& screen) {
+                  if (!click(screen, candidate::kStartButton, QStringLiteral("开始考试"))) {
+                      fail(QStringLiteral("no 开始考试"));
+                  }
+              })
+        .then(QStringLiteral("ExamRoom"), [=](QDialog& dialog) {
+            auto* room = qobject_cast<ExamRoom*>(&dialog);
+            if (room == nullptr) {
+                fail(QStringLiteral("the room is not the exam room"));
+                dialog.reject();
+                return;
+            }
+            if (!waitUntil([&] { return room->session() != nullptr && room->keyFilterInstalled(); })) {
+                fail(QStringLiteral("no paper"));
+                room->reject();
+                return;
+            }
+            inRoom(*room);
+        });
+}
+
 QString optionId(const QString& folder, const PaperRow& row, const QString& letter) {
     quorvex::store::Connection connection(quorvex::store::connectionStringFor(folder));
     quorvex::store::Query query(connection);
@@ -109,45 +159,10 @@ void TestExamRoomEntry::oneExamFromTheMainWindow() {
         }
     };
     ModalScript script(kWait);
-    script
-        .then(QStringLiteral("ExamSettingsDialog"),
-              [&](QDialog& settings) {
-                  if (!click(settings, QStringLiteral("enterButton"), QStringLiteral("进 入"))) {
-                      fail(QStringLiteral("no 进 入"));
-                  }
-              })
-        .then(QStringLiteral("SignInScreen"),
-              [&](QDialog& screen) {
-                  if (!click(screen, sign_in::kEnterButton, QStringLiteral("登录考场"))) {
-                      fail(QStringLiteral("no 登录考场"));
-                  }
-              })
-        .then(QStringLiteral("CandidateScreen"),
-              [&](QDialog& screen) {
-                  if (!click(screen, candidate::kStartButton, QStringLiteral("开始考试"))) {
-                      fail(QStringLiteral("no 开始考试"));
-                  }
-              })
-        .then(QStringLiteral("ExamRoom"), [&](QDialog& dialog) {
-            auto* room = qobject_cast<ExamRoom*>(&dialog);
-            if (room == nullptr) {
-                fail(QStringLiteral("the room is not the exam room"));
-                dialog.reject();
-                return;
-            }
-            // Runs inside the room's modal loop: every wait is bounded.
-            const auto waitFor = [&](const std::function<bool()>& done) {
-                QDeadlineTimer deadline(kWait);
-                while (!done() && !deadline.hasExpired()) {
-                    QTest::qWait(20);
-                }
-                return done();
-            };
-            if (!waitFor([&] { return room->session() != nullptr && room->keyFilterInstalled(); })) {
-                fail(QStringLiteral("no paper"));
-                room->reject();
-                return;
-            }
+    walkIntoTheRoom(
+        script, fail, [](QDialog&) {},
+        [&](ExamRoom& inRoom) {
+            ExamRoom* room = &inRoom;
             paper = room->session()->paper();
             auto* next = room->findChild<QAbstractButton*>(QStringLiteral("nextQuestionButton"));
             // 1: the right letter by key, Enter goes on. 2: a wrong option by click. 3: the right letter.
@@ -167,7 +182,7 @@ void TestExamRoomEntry::oneExamFromTheMainWindow() {
                 const QString id = optionId(folder.path(), row, row.da);
                 QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : room;
                 QTest::keyRelease(target, static_cast<Qt::Key>(Qt::Key_A + (row.da.at(0).unicode() - 'A')));
-                if (!waitFor([&] {
+                if (!waitUntil([&] {
                         // The room's focus child: the offscreen platform may not make the nested window
                         // active.
                         return room->pageView()->readControls({id}).value(id).checked &&
@@ -176,7 +191,7 @@ void TestExamRoomEntry::oneExamFromTheMainWindow() {
                     fail(QStringLiteral("the letter key did not answer question %1").arg(row.tid));
                 }
                 QTest::keyClick(next, Qt::Key_Return);
-                if (!waitFor([&] { return room->session()->currentTid() == paper[i + 1].tid; })) {
+                if (!waitUntil([&] { return room->session()->currentTid() == paper[i + 1].tid; })) {
                     fail(QStringLiteral("Enter did not move on from %1").arg(row.tid));
                 }
             }
@@ -186,15 +201,15 @@ void TestExamRoomEntry::oneExamFromTheMainWindow() {
                 fail(QStringLiteral("学习统计 before the hand-in"));
             }
             if (!click(*room, QStringLiteral("handInButton"), QStringLiteral("交 卷")) ||
-                !waitFor([&] { return room->summaryShown(); }) ||
+                !waitUntil([&] { return room->summaryShown(); }) ||
                 !click(*room, QStringLiteral("summaryHandInButton"), QStringLiteral("确认交卷")) ||
-                !waitFor([&] { return pageText(*room).contains(QStringLiteral("批 阅 试 卷 结 果")); })) {
+                !waitUntil([&] { return pageText(*room).contains(QStringLiteral("批 阅 试 卷 结 果")); })) {
                 fail(QStringLiteral("no score sheet"));
             }
             sheetChecks << pageText(*room);
             // 学习统计 beside the sheet opens the statistics over the room, with this paper in it.
             QTimer::singleShot(0, room, [&] {
-                if (!waitFor([] {
+                if (!waitUntil([] {
                         auto* modal = QApplication::activeModalWidget();
                         return modal != nullptr && modal->objectName() == QStringLiteral("statisticsWindow");
                     })) {
@@ -226,7 +241,7 @@ void TestExamRoomEntry::oneExamFromTheMainWindow() {
             for (int i : {1, 2}) {
                 QTest::mouseClick(room->paletteButton(quorvex::examroom::paletteButtonName(paper[i].tid)),
                                   Qt::LeftButton);
-                if (!waitFor([&] {
+                if (!waitUntil([&] {
                         return pageText(*room).contains(QStringLiteral("正确答案：") + paper[i].da);
                     })) {
                     fail(QStringLiteral("review of %1").arg(paper[i].tid));
@@ -331,58 +346,26 @@ void TestExamRoomEntry::wrongBankExamFromTheMainWindow() {
         }
     };
     ModalScript script(kWait);
-    script
-        .then(QStringLiteral("ExamSettingsDialog"),
-              [&](QDialog& settings) {
-                  auto* choice = settings.findChild<QComboBox*>(QStringLiteral("paperAimChoice"));
-                  if (choice == nullptr || choice->currentText() != QStringLiteral("随机组卷") ||
-                      choice->itemText(1) != QStringLiteral("错题组卷")) {
-                      fail(QStringLiteral("组卷方式 does not show 随机组卷 with 错题组卷 next"));
-                  } else {
-                      // The candidate's choice, by key as by the list: stored at once.
-                      choice->setFocus();
-                      QTest::keyClick(choice, Qt::Key_Down);
-                  }
-                  if (!click(settings, QStringLiteral("enterButton"), QStringLiteral("进 入"))) {
-                      fail(QStringLiteral("no 进 入"));
-                  }
-              })
-        .then(QStringLiteral("SignInScreen"),
-              [&](QDialog& screen) {
-                  if (!click(screen, sign_in::kEnterButton, QStringLiteral("登录考场"))) {
-                      fail(QStringLiteral("no 登录考场"));
-                  }
-              })
-        .then(QStringLiteral("CandidateScreen"),
-              [&](QDialog& screen) {
-                  if (!click(screen, candidate::kStartButton, QStringLiteral("开始考试"))) {
-                      fail(QStringLiteral("no 开始考试"));
-                  }
-              })
-        .then(QStringLiteral("ExamRoom"), [&](QDialog& dialog) {
-            auto* room = qobject_cast<ExamRoom*>(&dialog);
-            if (room == nullptr) {
-                fail(QStringLiteral("the room is not the exam room"));
-                dialog.reject();
-                return;
+    walkIntoTheRoom(
+        script, fail,
+        [&](QDialog& settings) {
+            auto* choice = settings.findChild<QComboBox*>(QStringLiteral("paperAimChoice"));
+            if (choice == nullptr || choice->currentText() != QStringLiteral("随机组卷") ||
+                choice->itemText(1) != QStringLiteral("错题组卷")) {
+                fail(QStringLiteral("组卷方式 does not show 随机组卷 with 错题组卷 next"));
+            } else {
+                // The candidate's choice, by key as by the list: stored at once.
+                choice->setFocus();
+                QTest::keyClick(choice, Qt::Key_Down);
             }
-            const auto waitFor = [&](const std::function<bool()>& done) {
-                QDeadlineTimer deadline(kWait);
-                while (!done() && !deadline.hasExpired()) {
-                    QTest::qWait(20);
-                }
-                return done();
-            };
-            if (!waitFor([&] { return room->session() != nullptr && room->keyFilterInstalled(); })) {
-                fail(QStringLiteral("no paper"));
-                room->reject();
-                return;
-            }
+        },
+        [&](ExamRoom& inRoom) {
+            ExamRoom* room = &inRoom;
             paper = room->session()->paper();
             if (!click(*room, QStringLiteral("handInButton"), QStringLiteral("交 卷")) ||
-                !waitFor([&] { return room->summaryShown(); }) ||
+                !waitUntil([&] { return room->summaryShown(); }) ||
                 !click(*room, QStringLiteral("summaryHandInButton"), QStringLiteral("确认交卷")) ||
-                !waitFor([&] { return pageText(*room).contains(QStringLiteral("批 阅 试 卷 结 果")); })) {
+                !waitUntil([&] { return pageText(*room).contains(QStringLiteral("批 阅 试 卷 结 果")); })) {
                 fail(QStringLiteral("no score sheet"));
             }
             room->close();
