@@ -14,6 +14,7 @@
 
 #include "bench_bank.h"
 #include "bench_common.h"
+#include "bench_fixtures.h"
 #include "database_writer.h"
 #include "mainwindow/main_window.h"
 #include "practice/page_grader.h"
@@ -42,16 +43,7 @@ bool buildBank(const QString& folder) {
 // Answers every question from its answer block: right, except every third question, which gets option
 // A alone (or list letter A). Returns the number of questions answered.
 int answerPage(quorvex::study::PageView* view) {
-    return view
-        ->runScript(QStringLiteral(
-            "(function(){var n=0;var blocks=document.querySelectorAll('div.Answer');"
-            "for(var i=0;i<blocks.length;i++){var q=blocks[i].id.substring(7);"
-            "var answer=(i%3===2)?'A':blocks[i].getAttribute('value');var "
-            "list=document.getElementById('a'+q);"
-            "if(list){list.value=answer;}else{var boxes=document.getElementsByName(q);"
-            "for(var k=0;k<boxes.length;k++){if(answer.indexOf(boxes[k].value)>=0)boxes[k].click();}}++n;}"
-            "return n;})()"))
-        .toInt();
+    return view->runScript(quorvex::bench::answerEveryThirdWronglyScript()).toInt();
 }
 
 }  // namespace

@@ -57,6 +57,7 @@
 
 #include "bench_bank.h"
 #include "bench_common.h"
+#include "bench_fixtures.h"
 #include "examroom/paper_drawer.h"
 #include "examroom/paper_walk.h"
 #include "mainwindow/chapter_tree.h"
@@ -411,33 +412,14 @@ void fillHistory(quorvex::store::Connection& connection) {
         connection.execute(QStringLiteral("insert into history_wrong_bank (taken_at, size) values (?, ?)"),
                            {quorvex::stats::historyTime(when), i / 10});
     }
-    for (int i = 0; i < kExams; ++i) {
-        const QDateTime handedIn = kNow.addSecs(-static_cast<qint64>(kExams - i) * 365 * 24 * 3600 / kExams);
-        connection.execute(
-            QStringLiteral(
-                "insert into history_exam (started_at, handed_in_at, minutes_used, set_a1, set_a2, "
-                "set_a3, set_a4, a1_questions, a1_correct, a2_questions, a2_correct, a3_questions, "
-                "a3_correct, a4_questions, a4_correct, total_questions, total_score) values "
-                "(?, ?, 80, 50, 30, 5, 5, 50, ?, 30, ?, 15, ?, 10, ?, 105, ?)"),
-            {quorvex::stats::historyTime(handedIn.addSecs(-80 * 60)), quorvex::stats::historyTime(handedIn),
-             30 + i % 20, 15 + i % 15, 8 + i % 7, 5 + i % 5, 58 + i % 20 + i % 15 + i % 7 + i % 5});
-    }
+    quorvex::bench::addExamHistory(connection, kExams, kNow);
     connection.commit();
     connection.execute(QStringLiteral("update question set ct='1' where id % 7 = 0"));
 }
 
 // Answers every question from its answer block, every third one wrongly; returns how many.
 int answerPage(quorvex::study::PageView* view) {
-    return view
-        ->runScript(QStringLiteral(
-            "(function(){var n=0;var blocks=document.querySelectorAll('div.Answer');"
-            "for(var i=0;i<blocks.length;i++){var q=blocks[i].id.substring(7);"
-            "var answer=(i%3===2)?'A':blocks[i].getAttribute('value');var "
-            "list=document.getElementById('a'+q);"
-            "if(list){list.value=answer;}else{var boxes=document.getElementsByName(q);"
-            "for(var k=0;k<boxes.length;k++){if(answer.indexOf(boxes[k].value)>=0)boxes[k].click();}}++n;}"
-            "return n;})()"))
-        .toInt();
+    return view->runScript(quorvex::bench::answerEveryThirdWronglyScript()).toInt();
 }
 
 void printFigure(const QString& name, double ms) {

@@ -14,6 +14,7 @@
 
 #include "bench_bank.h"
 #include "bench_common.h"
+#include "bench_fixtures.h"
 #include "stats/history_recorder.h"
 #include "stats/history_schema.h"
 #include "stats/statistics_window.h"
@@ -83,17 +84,7 @@ void fillHistory(quorvex::store::Connection& connection, const QList<qint64>& ch
         connection.execute(QStringLiteral("insert into history_wrong_bank (taken_at, size) values (?, ?)"),
                            {quorvex::stats::historyTime(when), bank});
     }
-    for (int i = 0; i < kExams; ++i) {
-        const QDateTime handedIn = kNow.addSecs(-static_cast<qint64>(kExams - i) * 365 * 24 * 3600 / kExams);
-        connection.execute(
-            QStringLiteral(
-                "insert into history_exam (started_at, handed_in_at, minutes_used, set_a1, set_a2, "
-                "set_a3, set_a4, a1_questions, a1_correct, a2_questions, a2_correct, a3_questions, "
-                "a3_correct, a4_questions, a4_correct, total_questions, total_score) values "
-                "(?, ?, 80, 50, 30, 5, 5, 50, ?, 30, ?, 15, ?, 10, ?, 105, ?)"),
-            {quorvex::stats::historyTime(handedIn.addSecs(-80 * 60)), quorvex::stats::historyTime(handedIn),
-             30 + i % 20, 15 + i % 15, 8 + i % 7, 5 + i % 5, 58 + i % 20 + i % 15 + i % 7 + i % 5});
-    }
+    quorvex::bench::addExamHistory(connection, kExams, kNow);
     connection.commit();
     connection.execute(QStringLiteral("update question set ct='1' where id % 7 = 0"));
 }
