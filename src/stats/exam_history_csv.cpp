@@ -7,7 +7,8 @@ QStringList examHistoryCsvHeader() {
     for (const QString& name : paperTypeNames()) {
         header << name;
     }
-    header << QStringLiteral("总分") << QStringLiteral("满分") << QStringLiteral("组卷方式");
+    header << QStringLiteral("总分") << QStringLiteral("满分") << QStringLiteral("组卷方式")
+           << QStringLiteral("案例选项得分") << QStringLiteral("案例选项满分");
     return header;
 }
 
@@ -34,6 +35,9 @@ QByteArray examHistoryCsv(const QVector<ExamRow>& rows) {
             fields << (row.questions[i] > 0 ? QString::number(row.correct[i]) : QString());
         }
         fields << QString::number(row.totalScore) << QString::number(row.totalQuestions) << row.aim;
+        // Papers sat under 案例分析按真实考试规则 only; two numbers, as "3/6" would read as a date.
+        fields << (row.caseRules ? QString::number(row.casePoints) : QString())
+               << (row.caseRules ? QString::number(row.caseMaxPoints) : QString());
         for (QString& field : fields) {
             field = csvField(field);
         }
